@@ -1,0 +1,80 @@
+// The bytes of the three ZIP records this library writes and reads: signatures, fixed sizes,
+// field offsets, and the values the writer puts into them.
+#pragma once
+
+#include <cstdint>
+
+namespace zip_format {
+
+inline constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+inline constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
+inline constexpr uint32_t kEndRecordSignature = 0x06054b50;
+
+inline constexpr uint32_t kLocalHeaderSize = 30;
+inline constexpr uint32_t kCentralHeaderSize = 46;
+inline constexpr uint32_t kEndRecordSize = 22;
+
+// Local file header: field offsets from the record's first byte.
+inline constexpr uint32_t kLocalVersionNeeded = 4;
+inline constexpr uint32_t kLocalFlag = 6;
+inline constexpr uint32_t kLocalMethod = 8;
+inline constexpr uint32_t kLocalDosTime = 10;
+inline constexpr uint32_t kLocalCrc = 14;
+inline constexpr uint32_t kLocalCompressedSize = 18;
+inline constexpr uint32_t kLocalUncompressedSize = 22;
+inline constexpr uint32_t kLocalNameLength = 26;
+inline constexpr uint32_t kLocalExtraLength = 28;
+
+// Central directory file header.
+inline constexpr uint32_t kCentralVersionMadeBy = 4;
+inline constexpr uint32_t kCentralVersionNeeded = 6;
+inline constexpr uint32_t kCentralFlag = 8;
+inline constexpr uint32_t kCentralMethod = 10;
+inline constexpr uint32_t kCentralDosTime = 12;
+inline constexpr uint32_t kCentralCrc = 16;
+inline constexpr uint32_t kCentralCompressedSize = 20;
+inline constexpr uint32_t kCentralUncompressedSize = 24;
+inline constexpr uint32_t kCentralNameLength = 28;
+inline constexpr uint32_t kCentralExtraLength = 30;
+inline constexpr uint32_t kCentralCommentLength = 32;
+inline constexpr uint32_t kCentralDiskNumberStart = 34;
+inline constexpr uint32_t kCentralInternalAttr = 36;
+inline constexpr uint32_t kCentralExternalAttr = 38;
+inline constexpr uint32_t kCentralLocalHeaderOffset = 42;
+
+// End of central directory record.
+inline constexpr uint32_t kEndDiskNumber = 4;
+inline constexpr uint32_t kEndCentralDirDisk = 6;
+inline constexpr uint32_t kEndEntriesOnDisk = 8;
+inline constexpr uint32_t kEndTotalEntries = 10;
+inline constexpr uint32_t kEndCentralDirSize = 12;
+inline constexpr uint32_t kEndCentralDirOffset = 16;
+inline constexpr uint32_t kEndCommentLength = 20;
+
+static_assert(kLocalExtraLength + 2 == kLocalHeaderSize);
+static_assert(kCentralLocalHeaderOffset + 4 == kCentralHeaderSize);
+static_assert(kEndCommentLength + 2 == kEndRecordSize);
+
+// Values the writer stores.
+inline constexpr uint32_t kVersionMadeBy = 0;
+inline constexpr uint32_t kVersionNeeded = 20;
+inline constexpr uint32_t kMethodStored = 0;
+inline constexpr uint32_t kMethodDeflated = 8;
+
+// General purpose bit flag.
+inline constexpr uint32_t kFlagMaximumCompression = 2;
+inline constexpr uint32_t kFlagFast = 4;
+inline constexpr uint32_t kFlagSuperFast = 6;
+inline constexpr uint32_t kFlagDataDescriptor = 8;  // sizes and CRC follow the data
+inline constexpr uint32_t kFlagUtf8Name = 0x800;    // the name is UTF-8
+
+// Extra field header IDs.
+inline constexpr uint32_t kExtraZip64 = 0x0001;
+inline constexpr uint32_t kExtraUnicodePath = 0x7075;
+
+// Field widths: what a 16-bit length or count and a 32-bit size or offset can hold.
+inline constexpr uint32_t kMaxFieldLength = 0xFFFF;
+inline constexpr uint32_t kMaxEntryCount = 0xFFFF;
+inline constexpr uint64_t kMaxOffset = 0xFFFFFFFF;
+
+}  // namespace zip_format

@@ -1,0 +1,258 @@
+// CFile over POSIX descriptors, with a write buffer that gathers small writes.
+#include "platform/core/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/calendar_time.h"
+#include "platform/core/fault_injection.h"
+#include "platform/core/file_attributes.h"
+#include "platform/core/path.h"
+
+namespace {
+
+// Large enough that header fields written one by one and 16 KiB data pieces reach the system
+// in few calls; small enough to keep a command's memory flat.
+constexpr size_t kWriteBufferSize = 256 * 1024;
+
+int OpenFlagsFor(unsigned mode) {
+  int flags = O_CLOEXEC;
+  switch (mode & 0x3) {
+    case CFile::modeWrite:
+      flags |= O_WRONLY;
+      break;
+    case CFile::modeReadWrite:
+      flags |= O_RDWR;
+      break;
+    default:
+      flags |= O_RDONLY;
+      break;
+  }
+  if ((mode & CFile::modeCreate) != 0) {
+    flags |= O_CREAT;
+    if ((mode & CFile::modeCreateNew) != 0) {
+      flags |= O_EXCL;
+    } else if ((mode & CFile::modeNoTruncate) == 0) {
+      flags |= O_TRUNC;
+    }
+  }
+  return flags;
+}
+
+// The read-only attribute protects a file from writers whoever they are, as it does on the
+// platforms the archive format comes from; POSIX alone would let root write through it.
+bool IsReadOnlyFile(const char* path) {
+  struct stat status {};
+  return stat(path, &status) == 0 && S_ISREG(status.st_mode) &&
+         (AttributesFromMode(status.st_mode) & kFileAttributeReadOnly) != 0;
+}
+
+void StoreFailure(CFileException* error, int errorNumber, const char* path) {
+  if (error == nullptr) return;
+  error->m_cause = CFileException::CauseFromErrno(errorNumber, path);
+  error->m_lOsError = errorNumber;
+  error->m_strFileName = path;
+}
+
+struct timespec TimespecFor(time_t time) {
+  struct timespec value {};
+  value.tv_sec = time;
+  if (time == kInvalidTime) value.tv_nsec = UTIME_NOW;
+  return value;
+}
+
+}  // namespace
+
+CFile::~CFile() { Abort(); }
+
+bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
+  Abort();
+  int fault = InjectedFileFault(FileOperation::open, path);
+  const bool writing = (flags & 0x3) != modeRead;
+  if (fault == 0 && writing && IsReadOnlyFile(path)) fault = EACCES;
+  int descriptor = hFileNull;
+  if (fault == 0) {
+    descriptor = ::open(path, OpenFlagsFor(flags), 0666);
+    if (descriptor < 0) fault = errno;
+  }
+  if (fault == 0) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+      fault = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+      fault = EISDIR;
+    }
+  }
+  CString fullPath;
+  if (fault == 0 && !TryFullPath(path, fullPath)) fault = ENAMETOOLONG;
+  if (fault != 0) {
+    if (descriptor >= 0) ::close(descriptor);
+    StoreFailure(error, fault, path);
+    return false;
+  }
+  m_hFile = descriptor;
+  m_strFilePath = fullPath;
+  m_position = 0;
+  m_pendingBytes = 0;
+  return true;
+}
+
+void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFilePath); }
+
+void CFile::WriteThrough(const char* bytes, size_t count) {
+  while (count > 0) {
+    int fault = InjectedFileFault(FileOperation::write, m_strFilePath);
+    ssize_t written = -1;
+    if (fault == 0) {
+      written = ::write(m_hFile, bytes, count);
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) fault = errno;
+      if (written == 0) fault = ENOSPC;  // a write that stores nothing means the disk is full
+    }
+    if (fault != 0) Fail(fault);
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+}
+
+void CFile::Flush() {
+  if (m_pendingBytes == 0) return;
+  // The buffer is emptied before the write, so that a failure is reported once, not again
+  // by every later operation.
+  const size_t count = m_pendingBytes;
+  m_pendingBytes = 0;
+  WriteThrough(m_writeBuffer.get(), count);
+}
+
+unsigned CFile::Read(void* buffer, unsigned count) {
+  Flush();
+  char* bytes = static_cast<char*>(buffer);
+  size_t total = 0;
+  while (total < count) {
+    const int fault = InjectedFileFault(FileOperation::read, m_strFilePath);
+    if (fault != 0) Fail(fault);
+    const ssize_t got = ::read(m_hFile, bytes + total, count - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(errno);
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+  }
+  m_position += total;
+  return static_cast<unsigned>(total);
+}
+
+void CFile::Write(const void* buffer, unsigned count) {
+  const char* bytes = static_cast<const char*>(buffer);
+  if (m_pendingBytes + count > kWriteBufferSize) Flush();
+  if (count >= kWriteBufferSize) {
+    WriteThrough(bytes, count);
+  } else if (count > 0) {
+    if (!m_writeBuffer) {
+      m_writeBuffer.reset(new (std::nothrow) char[kWriteBufferSize]);
+      if (!m_writeBuffer) ThrowMemoryException();
+    }
+    std::memcpy(m_writeBuffer.get() + m_pendingBytes, bytes, count);
+    m_pendingBytes += count;
+  }
+  m_position += count;
+}
+
+uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
+  Flush();
+  const int fault = InjectedFileFault(FileOperation::seek, m_strFilePath);
+  if (fault != 0) Fail(fault);
+  const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+  const off_t result = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
+  if (result < 0) Fail(errno);
+  m_position = static_cast<uint64_t>(result);
+  return m_position;
+}
+
+uint64_t CFile::GetPosition() const {
+  const int fault = InjectedFileFault(FileOperation::position, m_strFilePath);
+  if (fault != 0) Fail(fault);
+  if (m_hFile == hFileNull) Fail(EBADF);
+  return m_position;
+}
+
+uint64_t CFile::GetLength() const {
+  const int fault = InjectedFileFault(FileOperation::length, m_strFilePath);
+  if (fault != 0) Fail(fault);
+  struct stat status {};
+  if (fstat(m_hFile, &status) != 0) Fail(errno);
+  return std::max<uint64_t>(static_cast<uint64_t>(status.st_size), m_position);
+}
+
+void CFile::Close() {
+  if (m_hFile == hFileNull) return;
+  int fault = 0;
+  try {
+    Flush();
+  } catch (CFileException* error) {
+    fault = static_cast<int>(error->m_lOsError);
+    error->Delete();
+  }
+  if (fault == 0) fault = InjectedFileFault(FileOperation::close, m_strFilePath);
+  if (::close(m_hFile) != 0 && fault == 0) fault = errno;
+  const CString path = m_strFilePath;
+  m_hFile = hFileNull;
+  m_strFilePath = CString();
+  m_writeBuffer.reset();
+  if (fault != 0) CFileException::ThrowOsError(fault, path);
+}
+
+void CFile::Abort() {
+  if (m_hFile == hFileNull) return;
+  if (m_pendingBytes > 0) {
+    // Best effort: what was written before the failure stays in the file, as callers expect
+    // of a file that is closed on the way out of an error.
+    const ssize_t ignored = ::write(m_hFile, m_writeBuffer.get(), m_pendingBytes);
+    static_cast<void>(ignored);
+    m_pendingBytes = 0;
+  }
+  ::close(m_hFile);
+  m_hFile = hFileNull;
+  m_strFilePath = CString();
+  m_writeBuffer.reset();
+}
+
+bool CFile::GetStatus(CFileStatus& status) const {
+  status = CFileStatus();
+  struct stat info {};
+  if (InjectedFileFault(FileOperation::status, m_strFilePath) != 0 || fstat(m_hFile, &info) != 0) {
+    return false;
+  }
+  status.m_ctime = info.st_ctime;
+  status.m_mtime = info.st_mtime;
+  status.m_atime = info.st_atime;
+  status.m_size = static_cast<uint64_t>(info.st_size);
+  status.m_attribute = AttributesFromMode(info.st_mode);
+  status.m_szFullName = m_strFilePath;
+  return true;
+}
+
+void CFile::SetStatus(const char* path, const CFileStatus& status) {
+  int fault = InjectedFileFault(FileOperation::setStatus, path);
+  const struct timespec times[2] = {TimespecFor(status.m_atime), TimespecFor(status.m_mtime)};
+  if (fault == 0 && utimensat(AT_FDCWD, path, times, 0) != 0) fault = errno;
+  if (fault == 0 && !SetFileAttributes(path, status.m_attribute)) fault = errno != 0 ? errno : EIO;
+  if (fault != 0) CFileException::ThrowOsError(fault, path);
+}
+
+void CFile::Rename(const char* from, const char* to) {
+  int fault = InjectedFileFault(FileOperation::rename, from);
+  if (fault == 0 && std::rename(from, to) != 0) fault = errno;
+  if (fault != 0) CFileException::ThrowOsError(fault, from);
+}
+
+void CFile::Remove(const char* path) {
+  int fault = InjectedFileFault(FileOperation::remove, path);
+  if (fault == 0 && ::unlink(path) != 0) fault = errno;
+  if (fault != 0) CFileException::ThrowOsError(fault, path);
+}

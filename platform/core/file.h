@@ -1,0 +1,101 @@
+// CFile: a file of the file system through a POSIX descriptor. Every failing operation throws
+// CFileException with the cause, the errno value and the path under which the file was opened.
+//
+// Small writes are gathered in a buffer and handed to the system in large pieces, so callers
+// may write field by field at no cost. A write error found while the buffer is handed on is
+// thrown by the operation that hands it on: Write, Flush, Seek, Read, GetLength or Close.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+
+#include "platform/core/file_exception.h"
+#include "platform/core/narrow_string.h"
+
+// What GetStatus reports and SetStatus applies.
+struct CFileStatus {
+  time_t m_ctime = 0;  // status change: this platform keeps no settable creation time
+  time_t m_mtime = 0;  // last modification
+  time_t m_atime = 0;  // last access
+  uint64_t m_size = 0;
+  uint32_t m_attribute = 0;  // the DOS attribute word of file_attributes.h
+  CString m_szFullName;
+};
+
+class CFile {
+ public:
+  // Mode words. Access and creation are honoured; Linux has no share modes, so the share
+  // flags are accepted and cannot be enforced.
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,      // create; truncate an existing file unless modeNoTruncate
+    modeNoTruncate = 0x2000,  // without modeCreate: open an existing file, a missing one fails
+    modeCreateNew = 0x10000,  // with modeCreate: fail with access denied when the name exists
+  };
+  enum SeekPosition { begin = 0, current = 1, end = 2 };
+  static constexpr int hFileNull = -1;
+
+  CFile() = default;
+  // Closes the file if it is open, handing on buffered bytes; errors are dropped here.
+  virtual ~CFile();
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // Opens path with the mode word. On failure answers FALSE and, when error is given, stores
+  // the cause, the errno value and path in it. A folder, and an existing file whose read-only
+  // attribute is set when write access is asked for, fail with access denied (for every user,
+  // root included). A created file gets the mode 0666 less the process's umask.
+  bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
+
+  // Reads up to count bytes at the position; returns how many were read (0 at the end).
+  unsigned Read(void* buffer, unsigned count);
+  // Writes count bytes at the position. A full disk throws diskFull.
+  void Write(const void* buffer, unsigned count);
+  // Moves the position; returns the new position from the start.
+  uint64_t Seek(int64_t offset, SeekPosition from);
+  uint64_t SeekToEnd() { return Seek(0, end); }
+  uint64_t GetPosition() const;
+  uint64_t GetLength() const;
+  // Hands buffered bytes to the system.
+  void Flush();
+  // Hands on buffered bytes and closes the file. Throws if either fails; the file is closed
+  // afterwards in every case. Does nothing when the file is not open.
+  void Close();
+  // Closes without throwing, dropping errors (for clean-up paths).
+  void Abort();
+
+  // The full path under which the file was opened; empty while it is not open.
+  const CString& GetFilePath() const { return m_strFilePath; }
+  // Fills status from the open file. Answers FALSE, with status zeroed, when that fails.
+  bool GetStatus(CFileStatus& status) const;
+
+  // Gives the file at path the status's last-access and last-write times and its attribute
+  // word (see SetFileAttributes). An invalid time value (-1) leaves that time at the present.
+  static void SetStatus(const char* path, const CFileStatus& status);
+  // Renames from over to, replacing a file there.
+  static void Rename(const char* from, const char* to);
+  // Removes the file at path.
+  static void Remove(const char* path);
+
+  int m_hFile = hFileNull;
+
+ private:
+  [[noreturn]] void Fail(int error) const;
+  void WriteThrough(const char* bytes, size_t count);
+
+  CString m_strFilePath;
+  uint64_t m_position = 0;
+  std::unique_ptr<char[]> m_writeBuffer;
+  size_t m_pendingBytes = 0;
+};

@@ -1,0 +1,36 @@
+// Attribute words from and to POSIX modes.
+#include "platform/core/file_attributes.h"
+
+#include <sys/stat.h>
+
+#include "platform/core/fault_injection.h"
+
+uint32_t AttributesFromMode(mode_t mode) {
+  uint32_t attributes = S_ISDIR(mode) ? kFileAttributeDirectory : kFileAttributeArchive;
+  if ((mode & S_IWUSR) == 0) attributes |= kFileAttributeReadOnly;
+  return attributes;
+}
+
+uint32_t GetFileAttributes(const char* path) {
+  struct stat status {};
+  if (InjectedFileFault(FileOperation::status, path) != 0 || stat(path, &status) != 0) {
+    return kInvalidFileAttributes;
+  }
+  return AttributesFromMode(status.st_mode);
+}
+
+bool SetFileAttributes(const char* path, uint32_t attributes) {
+  struct stat status {};
+  if (InjectedFileFault(FileOperation::setStatus, path) != 0 || stat(path, &status) != 0) {
+    return false;
+  }
+  const mode_t unixMode = static_cast<mode_t>(attributes >> 16);
+  mode_t permissions = status.st_mode & 0777;
+  if (S_ISREG(unixMode)) {
+    permissions = unixMode & 0777;
+  } else if ((attributes & kFileAttributeReadOnly) == 0) {
+    permissions |= S_IWUSR;
+  }
+  if ((attributes & kFileAttributeReadOnly) != 0) permissions &= static_cast<mode_t>(~0222);
+  return chmod(path, permissions) == 0;
+}

@@ -1,0 +1,109 @@
+// CFileException: errno mapping and the texts of the causes.
+#include "platform/core/file_exception.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+IMPLEMENT_RUNTIME_CLASS(CFileException, CException)
+
+CFileException::CFileException(int cause, long osError, const char* fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
+
+namespace {
+
+bool FolderOfPathExists(const char* path) {
+  std::string folder(path != nullptr ? path : "");
+  const size_t slash = folder.rfind('/');
+  if (slash == std::string::npos) return true;  // the current directory
+  folder.resize(slash == 0 ? 1 : slash);
+  struct stat status {};
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+const char* TemplateForCause(int cause) {
+  switch (cause) {
+    case CFileException::fileNotFound:
+      return "%1 was not found.";
+    case CFileException::badPath:
+      return "%1 contains an invalid path.";
+    case CFileException::tooManyOpenFiles:
+      return "%1 could not be opened because there are too many open files.";
+    case CFileException::accessDenied:
+      return "Access to %1 was denied.";
+    case CFileException::invalidFile:
+      return "An unsupported operation was attempted on %1.";
+    case CFileException::removeCurrentDir:
+      return "%1 could not be removed because it is the current folder.";
+    case CFileException::directoryFull:
+      return "No more entries can be made in the folder of %1.";
+    case CFileException::badSeek:
+      return "An error occurred while positioning in %1.";
+    case CFileException::hardIO:
+      return "A hardware I/O error was reported while accessing %1.";
+    case CFileException::sharingViolation:
+      return "A sharing violation occurred while accessing %1.";
+    case CFileException::lockViolation:
+      return "A locking violation occurred while accessing %1.";
+    case CFileException::diskFull:
+      return "Disk full while accessing %1.";
+    case CFileException::endOfFile:
+      return "An attempt was made to access %1 past its end.";
+    default:
+      return "An unexpected error occurred while accessing %1.";
+  }
+}
+
+}  // namespace
+
+int CFileException::CauseFromErrno(int error, const char* path) {
+  switch (error) {
+    case 0:
+      return none;
+    case ENOENT:
+      return FolderOfPathExists(path) ? fileNotFound : badPath;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+      return badPath;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+      return accessDenied;
+    case EMFILE:
+    case ENFILE:
+      return tooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return diskFull;
+    case EIO:
+      return hardIO;
+    case EBUSY:
+    case ETXTBSY:
+      return sharingViolation;
+    case ESPIPE:
+      return badSeek;
+    case EBADF:
+      return invalidFile;
+    default:
+      return genericException;
+  }
+}
+
+void CFileException::ThrowOsError(int error, const char* path) {
+  throw new CFileException(CauseFromErrno(error, path), error, path);
+}
+
+bool CFileException::GetErrorMessage(char* buffer, unsigned maxChars, unsigned* helpContext) const {
+  if (helpContext != nullptr) *helpContext = 0;
+  std::string text = TemplateForCause(m_cause);
+  const std::string name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.str();
+  text.replace(text.find("%1"), 2, name);
+  CopyErrorMessage(text, buffer, maxChars);
+  return true;
+}

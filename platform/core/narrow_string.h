@@ -1,0 +1,50 @@
+// The platform's narrow string: bytes without an encoding of their own (UTF-8 on this
+// platform), held by value. A thin layer over std::string with the operations callers use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class CString {
+ public:
+  CString() = default;
+  CString(const char* text) : m_text(text != nullptr ? text : "") {}  // NOLINT: implicit by design
+  CString(const char* bytes, int length) : m_text(bytes, static_cast<size_t>(length)) {}
+  CString(std::string text) : m_text(std::move(text)) {}  // NOLINT: implicit by design
+
+  int GetLength() const { return static_cast<int>(m_text.size()); }
+  bool IsEmpty() const { return m_text.empty(); }
+  operator const char*() const { return m_text.c_str(); }  // NOLINT: implicit by design
+  const std::string& str() const { return m_text; }
+  char GetAt(int index) const { return m_text[static_cast<size_t>(index)]; }
+
+  // Index of the first `ch` at or after start, -1 when there is none.
+  int Find(char ch, int start = 0) const {
+    return Index(m_text.find(ch, static_cast<size_t>(start)));
+  }
+  // Index of the last `ch`, -1 when there is none.
+  int ReverseFind(char ch) const { return Index(m_text.rfind(ch)); }
+  // The first count bytes (all when count exceeds the length).
+  CString Left(int count) const { return m_text.substr(0, static_cast<size_t>(count)); }
+  // The bytes from first to the end (empty when first is at or past the end).
+  CString Mid(int first) const {
+    return first >= GetLength() ? CString() : CString(m_text.substr(static_cast<size_t>(first)));
+  }
+
+  CString& operator+=(const CString& other) {
+    m_text += other.m_text;
+    return *this;
+  }
+  friend CString operator+(const CString& a, const CString& b) { return a.m_text + b.m_text; }
+  friend CString operator+(const CString& a, const char* b) { return a.m_text + b; }
+  friend CString operator+(const char* a, const CString& b) { return a + b.m_text; }
+  friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
+  friend bool operator==(const CString& a, const char* b) { return a.m_text == b; }
+
+ private:
+  static int Index(size_t position) {
+    return position == std::string::npos ? -1 : static_cast<int>(position);
+  }
+
+  std::string m_text;
+};

@@ -1,0 +1,69 @@
+// Lexical path resolution and splitting.
+#include "platform/core/path.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_exception.h"
+
+namespace {
+
+bool CurrentDirectory(std::string& folder) {
+  std::vector<char> buffer(PATH_MAX);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return false;
+  folder = buffer.data();
+  return true;
+}
+
+}  // namespace
+
+bool TryFullPath(const char* path, CString& fullPath) {
+  if (path == nullptr || *path == '\0') return false;
+  std::string input(path);
+  if (input.front() != kPathSeparator) {
+    std::string folder;
+    if (!CurrentDirectory(folder)) return false;
+    input = folder + kPathSeparator + input;
+  }
+  const bool trailingSeparator = input.back() == kPathSeparator;
+
+  // Components are kept on a stack: ".." pops one, "." and empty ones vanish.
+  std::vector<std::string> components;
+  size_t start = 0;
+  while (start <= input.size()) {
+    size_t stop = input.find(kPathSeparator, start);
+    if (stop == std::string::npos) stop = input.size();
+    std::string component = input.substr(start, stop - start);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(std::move(component));
+    }
+    start = stop + 1;
+  }
+
+  std::string result;
+  for (const std::string& component : components) result += kPathSeparator + component;
+  if (result.empty() || trailingSeparator) result += kPathSeparator;
+  if (result.size() > PATH_MAX - 1) return false;
+  fullPath = CString(std::move(result));
+  return true;
+}
+
+CString FullPath(const char* path) {
+  CString fullPath;
+  if (!TryFullPath(path, fullPath)) {
+    throw new CFileException(CFileException::badPath, ENAMETOOLONG, path);
+  }
+  return fullPath;
+}
+
+void SplitPath(const char* path, CString* drive, CString* folder) {
+  const CString text(path);
+  if (drive != nullptr) *drive = CString();
+  if (folder != nullptr) *folder = text.Left(text.ReverseFind(kPathSeparator) + 1);
+}
