@@ -1,0 +1,106 @@
+// CZipReader: opens a ZIP archive by finding its end record, reports the first entry's
+// information, and extracts that entry's data with a CRC-32 check.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <ctime>
+
+#include "archive/zip_file_base.h"
+#include "platform/core/file.h"
+
+// The current entry's central directory file header, each field zero-extended.
+struct ZipEntryInfo {
+  uint32_t versionMadeBy;
+  uint32_t versionNeeded;
+  uint32_t flag;
+  uint32_t method;  // 0 stored, 8 deflated; others are refused only by OpenEntry
+  uint32_t dosDate;
+  uint32_t crc;
+  uint32_t compressedSize;
+  uint32_t uncompressedSize;
+  uint32_t fileNameLength;
+  uint32_t extraFieldLength;
+  uint32_t commentLength;
+  uint32_t diskNumberStart;
+  uint32_t internalAttr;
+  uint32_t externalAttr;
+  time_t modTime;  // dosDate as local time
+};
+
+// The state of the one entry open for reading.
+struct ZipReadEntry {
+  static constexpr uint32_t kInputBufferSize = 16384;
+
+  unsigned char* inputBuffer;
+  z_stream stream;
+  uint32_t posInArchive;
+  int streamInitialised;
+  uint32_t crc;
+  uint32_t storedCrc;
+  uint32_t compressedRemaining;
+  uint32_t uncompressedRemaining;
+  uint32_t method;
+  uint32_t bytesBeforeArchive;
+};
+
+struct ZipReaderStorage {
+  CFile file;
+  uint32_t entryCount = 0;
+  uint32_t bytesBeforeArchive = 0;
+  uint32_t currentEntryPos = 0;
+  uint32_t centralDirSize = 0;
+  uint32_t centralDirOffset = 0;
+  ZipEntryInfo currentInfo{};
+  uint32_t currentLocalHeaderOffset = 0;
+  ZipReadEntry* readEntry = nullptr;
+};
+
+class CZipReader : public CZipFileBase {
+ public:
+  // Opens the archive at path, finds and checks its end record and makes the first entry
+  // current. Throws CFileException when the file cannot be opened, read or positioned, and
+  // ZIPERR_BAD_ARCHIVE (badZipFile) for a file that is not a valid single-disk archive.
+  explicit CZipReader(const char* path);
+  // Releases an open entry without the CRC test and frees what zlib still holds.
+  ~CZipReader() override;
+
+  // Makes the first entry of the central directory current (again).
+  void GoToFirstEntry();
+  // Reports the current entry: info (may be null), and into each buffer that is given up to
+  // its size of the name, the central extra field and the comment. The name and the comment
+  // get a NUL behind them only when their buffer is longer than they are.
+  void GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize, void* extraField,
+                    uint32_t extraFieldSize, char* comment, uint32_t commentSize);
+
+  // Opens the current entry for reading, after checking its local header against the central
+  // one (ZIPERR_BAD_ARCHIVE when they disagree or the method is not 0 or 8).
+  void OpenEntry();
+  // Delivers up to size bytes of the open entry; fewer only at its end, 0 when nothing is
+  // left. Raises ZIPERR_BAD_PARAMETER with no entry open; damaged data as zlib's code or
+  // ZIPERR_BAD_ARCHIVE.
+  int32_t ReadEntryData(void* buffer, uint32_t size);
+  // Ends reading the open entry; raises ZIPERR_CRC_MISMATCH when all of it was delivered and
+  // its CRC-32 differs from the stored one, ZIPERR_BAD_ARCHIVE when it ended short.
+  void CloseEntry();
+  // Closes an open entry (with CloseEntry) and the archive file; nothing when closed already.
+  void Close();
+
+  // Closes target and gives the file its path names the stored time and attributes of info;
+  // uses no reader state.
+  void ApplyEntryInfo(CFile* target, const ZipEntryInfo* info) const;
+
+ private:
+  void Open(const char* path);
+  uint32_t LocateEndRecord();
+  void ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffset, char* fileName,
+                         uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
+                         char* comment, uint32_t commentSize);
+  uint32_t CheckLocalHeader();
+  void GetByte(int& value);
+  void GetShort(int& value);
+  void GetLong(uint32_t& value);
+
+  ZipReaderStorage m_storage;
+};

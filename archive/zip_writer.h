@@ -1,0 +1,126 @@
+// CZipWriter: creates a ZIP archive, or appends entries to an existing file, entry by entry;
+// each entry is a raw deflate stream. Close writes the central directory and the end record.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <ctime>
+
+#include "archive/zip_file_base.h"
+#include "platform/core/file.h"
+#include "platform/core/narrow_string.h"
+
+// What a caller supplies for a new entry.
+struct ZipNewEntryInfo {
+  // modTime the present moment, every other field 0.
+  ZipNewEntryInfo();
+
+  time_t modTime;         // modification time of the entry
+  uint32_t dosDate;       // DOS date/time to store; 0: derive it from modTime
+  uint32_t internalAttr;  // internal file attributes; the low 16 bits are stored
+  uint32_t externalAttr;  // external file attributes, stored whole
+};
+
+// One block of the central directory being built.
+struct ZipCentralDirBlock {
+  ZipCentralDirBlock* next;
+  uint32_t freeBytes;
+  uint32_t usedBytes;
+  unsigned char* data;  // kBlockSize bytes
+};
+
+// The central directory collected in memory: a chain of fixed-size blocks in which bytes once
+// stored never move.
+class ZipCentralDirBuffer {
+ public:
+  static constexpr uint32_t kBlockSize = 4080;
+
+  ZipCentralDirBuffer();
+  // Frees every block and its data.
+  ~ZipCentralDirBuffer();
+  ZipCentralDirBuffer(const ZipCentralDirBuffer&) = delete;
+  ZipCentralDirBuffer& operator=(const ZipCentralDirBuffer&) = delete;
+
+  // Copies size bytes behind what is stored; the first call creates a block even for 0 bytes.
+  // Throws CMemoryException when a block cannot be had; bytes copied before stay stored.
+  void Append(const void* data, uint32_t size);
+  // Writes the stored bytes to file at its position, one write per block that holds bytes, and
+  // returns their count. A failed write throws CFileException and changes nothing here.
+  uint32_t WriteTo(CFile& file) const;
+
+  ZipCentralDirBlock* first;
+  ZipCentralDirBlock* last;
+};
+
+// The state of the entry being written.
+struct ZipWriteEntry {
+  static constexpr uint32_t kOutBufferSize = 16384;
+
+  // Allocates outBuffer; throws CMemoryException when it cannot.
+  ZipWriteEntry();
+  // Frees a held centralHeader, then outBuffer.
+  ~ZipWriteEntry();
+  ZipWriteEntry(const ZipWriteEntry&) = delete;
+  ZipWriteEntry& operator=(const ZipWriteEntry&) = delete;
+
+  z_stream stream;
+  uint32_t pendingBytes;
+  uint32_t localHeaderOffset;
+  unsigned char* centralHeader;
+  uint32_t centralHeaderSize;
+  uint32_t flag;
+  uint32_t method;
+  unsigned char* outBuffer;
+  uint32_t dosDate;
+  uint32_t crc;
+};
+
+struct ZipWriterStorage {
+  CFile file;
+  ZipCentralDirBuffer centralDir;
+  int inEntry = 0;
+  ZipWriteEntry entry;
+  int32_t entryCount = 0;
+};
+
+class CZipWriter : public CZipFileBase {
+ public:
+  // Opens the archive at path: append FALSE creates it (truncating an existing file), TRUE
+  // opens an existing file and writes behind its last byte (a missing file fails). Throws the
+  // platform's CFileException when the file cannot be opened.
+  CZipWriter(const char* path, bool append);
+  // Releases everything without finishing the archive: an unclosed writer leaves no central
+  // directory.
+  ~CZipWriter() override;
+
+  // Starts an entry named name (empty: "-") with the time and attributes of info, compressed
+  // at level by method, which must be 8; an open entry is finished first. The extra fields and
+  // comment are copied; nothing passed need outlive the call.
+  // Raises ZIPERR_BAD_PARAMETER for a method other than 8 or level 0 (nothing changes), and
+  // for a name, extra field or comment of 65536 bytes or more, a 65536th entry, or a header
+  // position past 4 GiB; zlib's refusal of level through CheckError.
+  void OpenEntry(CString name, const ZipNewEntryInfo* info, int level, CString comment,
+                 const void* localExtra, unsigned localExtraSize, const void* globalExtra,
+                 unsigned globalExtraSize, int method);
+  // Compresses size bytes into the open entry; returns 0 (failures are thrown).
+  // Raises ZIPERR_BAD_PARAMETER with no entry open, and before the entry's uncompressed or
+  // compressed count or the file position would pass 0xFFFFFFFF.
+  int WriteEntryData(const void* data, unsigned size);
+  // Finishes the open entry: patches its CRC-32 and sizes into both headers. Does nothing
+  // when no entry is open.
+  void CloseEntry();
+  // Finishes an open entry, writes the central directory and the end record with comment,
+  // and closes the file. Does nothing when the file is already closed.
+  void Close(CString comment);
+
+  // Fills info's modTime and externalAttr from the open source file; uses no writer state.
+  void FillNewEntryInfo(ZipNewEntryInfo* info, CFile* source) const;
+
+ private:
+  void Open(const char* path, bool append);
+  uint32_t PutValue(uint8_t index, uint32_t value, int count);
+  void PutValueToFile(uint32_t value, int count);
+
+  ZipWriterStorage m_storage;
+};
