@@ -1,0 +1,37 @@
+// A fresh folder for one test, removed with everything in it when the test ends, and helpers
+// to put files in it and read them back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ScratchFolder {
+ public:
+  // Creates a new folder under $TMPDIR (or /tmp).
+  ScratchFolder();
+  // Removes the folder and all it holds (read-only files included).
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // The folder's path, without a trailing '/'.
+  const std::string& path() const { return m_path; }
+  // path() + "/" + name.
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+  // The names of the entries directly inside the folder, sorted.
+  std::vector<std::string> List() const;
+
+ private:
+  std::string m_path;
+};
+
+// Writes bytes to path, replacing the file. Fails the test (throws std::runtime_error) on error.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The whole content of path. Throws std::runtime_error when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// TRUE when something exists at path (symbolic links not followed).
+bool PathExists(const std::string& path);
+// Deterministic bytes that compress like text (with seed-dependent variation).
+std::string TextLikeBytes(size_t size, unsigned seed = 1);
+// Deterministic bytes that do not compress.
+std::string RandomBytes(size_t size, unsigned seed = 1);
