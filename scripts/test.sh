@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every package the tests need, builds Tolvane and runs every test.
+# Installs every package the tests need, builds Tolvane and runs every test: in the normal
+# build, again in a build under AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer,
+# and then each fuzz target for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" test
@@ -8,3 +10,15 @@ jobs=$(nproc)
 echo "== build and test =="
 bash "$root/scripts/build.sh" "$root/build-test" -DTOLVANE_WERROR=ON
 ctest --test-dir "$root/build-test" --output-on-failure --parallel "$jobs" --timeout 300
+
+echo "== build and test under the sanitizers =="
+bash "$root/scripts/build.sh" "$root/build-asan" -DTOLVANE_WERROR=ON -DTOLVANE_SANITIZE=ON \
+  -DTOLVANE_BUILD_BENCH=OFF
+# Any report ends the test that caused it. The suppressions cover only libraries' own leaks.
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0 \
+  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600
+
+echo "== fuzz =="
+bash "$root/scripts/fuzz.sh"
