@@ -77,4 +77,16 @@ inline constexpr uint32_t kMaxFieldLength = 0xFFFF;
 inline constexpr uint32_t kMaxEntryCount = 0xFFFF;
 inline constexpr uint64_t kMaxOffset = 0xFFFFFFFF;
 
+// Zip64: a 32-bit size or offset field holding kZip64Marker defers to the Zip64 extended
+// information extra field, whose local form holds the uncompressed then the compressed size,
+// 8 bytes each.
+inline constexpr uint32_t kZip64Marker = 0xFFFFFFFF;
+inline constexpr uint32_t kZip64LocalSizesLength = 16;
+// Every extra field record starts with its 2-byte header ID and 2-byte data length.
+inline constexpr uint32_t kExtraRecordHeaderSize = 4;
+
+// The end record lies within the last kEndRecordSearchExtent bytes of an archive: its 22 bytes
+// and a comment of up to 65535 - 22 bytes.
+inline constexpr uint32_t kEndRecordSearchExtent = 0xFFFF;
+
 }  // namespace zip_format

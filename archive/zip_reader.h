@@ -43,6 +43,9 @@ struct ZipReadEntry {
   uint32_t uncompressedRemaining;
   uint32_t method;
   uint32_t bytesBeforeArchive;
+  // TRUE once the data was found to end before uncompressedRemaining reached 0 (the deflate
+  // stream ended, or the archive or the compressed size ran out); CloseEntry then refuses it.
+  int endedShort;
 };
 
 struct ZipReaderStorage {
@@ -98,9 +101,29 @@ class CZipReader : public CZipFileBase {
                          uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                          char* comment, uint32_t commentSize);
   uint32_t CheckLocalHeader();
+  // Compares the central sizes with the Zip64 field of the local extra field at extraStart,
+  // for the local size fields that hold the Zip64 marker.
+  void CheckZip64LocalSizes(uint64_t extraStart, uint32_t extraLength, bool compressedMarked,
+                            bool uncompressedMarked);
+  // Positions the file at the data of the Zip64 field among the extra records at extraStart and
+  // answers its length; answers FALSE when the records hold none.
+  bool FindZip64Field(uint64_t extraStart, uint32_t extraLength, uint32_t* dataLength);
+  uint64_t Zip64Value();
+  void CreateReadEntry();
+  void ReleaseReadEntry();
+  void RefillWindow(ZipReadEntry* entry);
+  uint32_t CopyStored(ZipReadEntry* entry);
+  uint32_t InflateSome(ZipReadEntry* entry);
+  // Positions the file at the archive offset offset, counted in 64 bits so that no sum wraps.
+  void SeekArchive(uint64_t offset);
+  // Reads count bytes at the position; what the file does not hold reads as zeros.
+  void ReadBytes(void* buffer, uint32_t count);
+  // Reads one byte at the position; past the end of the file it delivers 0.
   void GetByte(int& value);
   void GetShort(int& value);
   void GetLong(uint32_t& value);
+  // A 2-byte field read with GetShort.
+  uint32_t ShortField();
 
   ZipReaderStorage m_storage;
 };

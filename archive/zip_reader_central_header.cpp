@@ -1,0 +1,58 @@
+// CZipReader::ReadCentralHeader: the current entry's central directory file header, its fixed
+// fields and as much of its name, extra field and comment as the caller has room for.
+#include <algorithm>
+
+#include "archive/dos_time.h"
+#include "archive/zip_exception.h"
+#include "archive/zip_format.h"
+#include "archive/zip_reader.h"
+
+void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffset, char* fileName,
+                                   uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
+                                   char* comment, uint32_t commentSize) {
+  SeekArchive(m_storage.currentEntryPos);
+  uint32_t signature = 0;
+  GetLong(signature);
+  if (signature != zip_format::kCentralHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
+
+  info->versionMadeBy = ShortField();
+  info->versionNeeded = ShortField();
+  info->flag = ShortField();
+  info->method = ShortField();
+  GetLong(info->dosDate);
+  info->modTime = TimeFromDosDateTime(info->dosDate);
+  GetLong(info->crc);
+  GetLong(info->compressedSize);
+  GetLong(info->uncompressedSize);
+  info->fileNameLength = ShortField();
+  info->extraFieldLength = ShortField();
+  info->commentLength = ShortField();
+  info->diskNumberStart = ShortField();
+  info->internalAttr = ShortField();
+  GetLong(info->externalAttr);
+  GetLong(*localHeaderOffset);
+
+  // pending counts the bytes of the variable part passed over without being read; the file
+  // stands that many bytes before the next field to read.
+  uint32_t pending = info->fileNameLength;
+  if (fileName != nullptr) {
+    const uint32_t n = std::min(info->fileNameLength, fileNameSize);
+    if (info->fileNameLength < fileNameSize) fileName[info->fileNameLength] = '\0';
+    if (n > 0) ReadBytes(fileName, n);
+    pending = info->fileNameLength - n;
+  }
+  if (extraField != nullptr) {
+    const uint32_t n = std::min(info->extraFieldLength, extraFieldSize);
+    if (pending > 0) m_storage.file.Seek(pending, CFile::current);
+    if (n > 0) ReadBytes(extraField, n);
+    pending = info->extraFieldLength - n;
+  } else {
+    pending += info->extraFieldLength;
+  }
+  if (comment != nullptr) {
+    const uint32_t n = std::min(info->commentLength, commentSize);
+    if (info->commentLength < commentSize) comment[info->commentLength] = '\0';
+    if (pending > 0) m_storage.file.Seek(pending, CFile::current);
+    if (n > 0) ReadBytes(comment, n);
+  }
+}

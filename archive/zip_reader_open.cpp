@@ -1,0 +1,111 @@
+// CZipReader: opening an archive (the backward search for its end record and the end record's
+// checks) and reading the current entry's central directory file header.
+#include <algorithm>
+#include <memory>
+
+#include "archive/zip_exception.h"
+#include "archive/zip_format.h"
+#include "archive/zip_reader.h"
+#include "platform/core/memory.h"
+
+namespace {
+
+// The end record search reads windows of kSearchWindow bytes that step back kSearchStep bytes,
+// so consecutive windows share kSearchOverlap bytes and a signature across a boundary is seen.
+constexpr uint32_t kSearchWindow = 1028;
+constexpr uint32_t kSearchOverlap = 4;
+constexpr uint32_t kSearchStep = kSearchWindow - kSearchOverlap;
+
+bool HoldsEndSignature(const unsigned char* bytes) {
+  return bytes[0] == 0x50 && bytes[1] == 0x4B && bytes[2] == 0x05 && bytes[3] == 0x06;
+}
+
+struct MemoryRelease {
+  void operator()(void* block) const { FreeMemory(block); }
+};
+
+}  // namespace
+
+CZipReader::CZipReader(const char* path) {
+  m_bWriting = false;
+  m_pStorage = &m_storage.file;
+  Open(path);
+}
+
+CZipReader::~CZipReader() { ReleaseReadEntry(); }
+
+void CZipReader::Open(const char* path) {
+  if (!IsClosed()) return;
+  OpenStorage(m_storage.file, path, CFile::modeRead | CFile::shareDenyWrite);
+  const uint32_t end = LocateEndRecord();
+
+  m_storage.file.Seek(end, CFile::begin);
+  uint32_t signature = 0;
+  GetLong(signature);
+  const uint32_t diskNumber = ShortField();
+  const uint32_t centralDirDisk = ShortField();
+  m_storage.entryCount = ShortField();
+  const uint32_t totalEntries = ShortField();
+  if (totalEntries != m_storage.entryCount || centralDirDisk != 0 || diskNumber != 0) {
+    RaiseError(ZIPERR_BAD_ARCHIVE);
+  }
+  GetLong(m_storage.centralDirSize);
+  GetLong(m_storage.centralDirOffset);
+  ShortField();  // the comment length: the comment is never read
+
+  // A marker in the size or the offset means a Zip64 end record holds the real values, which
+  // this reader does not read. The sum is taken in 64 bits: a central directory that would
+  // reach past 4 GiB cannot end before an end record that lies below it.
+  if (m_storage.centralDirSize == zip_format::kZip64Marker ||
+      m_storage.centralDirOffset == zip_format::kZip64Marker ||
+      end < static_cast<uint64_t>(m_storage.centralDirOffset) + m_storage.centralDirSize) {
+    RaiseError(ZIPERR_BAD_ARCHIVE);
+  }
+  m_storage.bytesBeforeArchive = end - m_storage.centralDirOffset - m_storage.centralDirSize;
+  GoToFirstEntry();
+}
+
+uint32_t CZipReader::LocateEndRecord() {
+  const uint64_t length = m_storage.file.GetLength();
+  const uint32_t extent =
+      static_cast<uint32_t>(std::min<uint64_t>(length, zip_format::kEndRecordSearchExtent));
+  std::unique_ptr<unsigned char, MemoryRelease> window(
+      static_cast<unsigned char*>(AllocateMemory(kSearchWindow)));
+
+  // back counts the bytes from the window's start to the end of the file; every start
+  // position from length - 4 down to length - back has been examined.
+  uint64_t found = 0;
+  uint32_t back = kSearchOverlap;
+  while (back < extent && found == 0) {
+    back = std::min(back + kSearchStep, extent);
+    const uint64_t readPos = length - back;
+    const uint32_t readSize = std::min(kSearchWindow, back);
+    m_storage.file.Seek(static_cast<int64_t>(readPos), CFile::begin);
+    ReadBytes(window.get(), readSize);
+    for (uint32_t i = readSize - kSearchOverlap + 1; i-- > 0;) {
+      if (HoldsEndSignature(window.get() + i)) {
+        found = readPos + i;
+        break;
+      }
+    }
+  }
+  // 0 marks a search without result, so a signature at position 0 is never taken. An end
+  // record past 4 GiB cannot be described by the archive's 32-bit offsets.
+  if (found == 0 || found > zip_format::kMaxOffset) RaiseError(ZIPERR_BAD_ARCHIVE);
+  return static_cast<uint32_t>(found);
+}
+
+void CZipReader::GoToFirstEntry() {
+  m_storage.currentEntryPos = m_storage.centralDirOffset;
+  ReadCentralHeader(&m_storage.currentInfo, &m_storage.currentLocalHeaderOffset, nullptr, 0,
+                    nullptr, 0, nullptr, 0);
+}
+
+void CZipReader::GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize,
+                              void* extraField, uint32_t extraFieldSize, char* comment,
+                              uint32_t commentSize) {
+  ZipEntryInfo scratchInfo{};
+  uint32_t scratchOffset = 0;
+  ReadCentralHeader(info != nullptr ? info : &scratchInfo, &scratchOffset, fileName, fileNameSize,
+                    extraField, extraFieldSize, comment, commentSize);
+}
