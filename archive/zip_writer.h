@@ -96,22 +96,33 @@ class CZipWriter : public CZipFileBase {
 
   // Starts an entry named name (empty: "-") with the time and attributes of info, compressed
   // at level by method, which must be 8; an open entry is finished first. The extra fields and
-  // comment are copied; nothing passed need outlive the call.
-  // Raises ZIPERR_BAD_PARAMETER for a method other than 8 or level 0 (nothing changes), and
-  // for a name, extra field or comment of 65536 bytes or more, a 65536th entry, or a header
-  // position past 4 GiB; zlib's refusal of level through CheckError.
+  // comment are copied; nothing passed need outlive the call. Both headers carry the flag bits
+  // of level (8, 9: 2; 2: 4; 1: 6; others 0), plus 0x800 when name has bytes of 0x80 and above
+  // and is well-formed UTF-8.
+  // Raises ZIPERR_BAD_PARAMETER, before anything changes (an open entry stays open), for a
+  // method other than 8, level 0, a null info, a null extra field with a nonzero size, a name,
+  // extra field or comment of 65536 bytes or more, or a 65536th entry; and, once an open entry
+  // is finished but before any byte of the new one is written, when its local header would end
+  // past position 0xFFFFFFFF. On a closed writer the position query throws CFileException.
+  // zlib's refusal of level (below -1, above 9) raises streamError behind the written header.
   void OpenEntry(CString name, const ZipNewEntryInfo* info, int level, CString comment,
                  const void* localExtra, unsigned localExtraSize, const void* globalExtra,
                  unsigned globalExtraSize, int method);
   // Compresses size bytes into the open entry; returns 0 (failures are thrown).
-  // Raises ZIPERR_BAD_PARAMETER with no entry open, and before the entry's uncompressed or
-  // compressed count or the file position would pass 0xFFFFFFFF.
+  // Raises ZIPERR_BAD_PARAMETER with no entry open, and, before anything changes, when the
+  // entry's uncompressed count would pass 0xFFFFFFFF. Raises it too as soon as compressed data
+  // would end past position 0xFFFFFFFF (which bounds the compressed count as well): the bytes
+  // are held back, and the entry can no longer be finished.
   int WriteEntryData(const void* data, unsigned size);
   // Finishes the open entry: patches its CRC-32 and sizes into both headers. Does nothing
-  // when no entry is open.
+  // when no entry is open. Raises ZIPERR_BAD_PARAMETER when the rest of the compressed data
+  // would end past position 0xFFFFFFFF, zlib's failures through CheckError.
   void CloseEntry();
   // Finishes an open entry, writes the central directory and the end record with comment,
   // and closes the file. Does nothing when the file is already closed.
+  // Raises ZIPERR_BAD_PARAMETER for a comment of 65536 bytes or more (nothing changes), and,
+  // after finishing the open entry but before writing, when the archive would end past
+  // position 0xFFFFFFFF.
   void Close(CString comment);
 
   // Fills info's modTime and externalAttr from the open source file; uses no writer state.
@@ -122,5 +133,23 @@ class CZipWriter : public CZipFileBase {
   uint32_t PutValue(uint8_t index, uint32_t value, int count);
   void PutValueToFile(uint32_t value, int count);
 
+  // Raises ZIPERR_BAD_PARAMETER when the file would end past the last position a 4-byte
+  // field can hold, end being the file's length after the write in question.
+  void CheckRoom(uint64_t end) const;
+  void CheckEntryArguments(const CString& name, const ZipNewEntryInfo* info, int level,
+                           const CString& comment, const void* localExtra, unsigned localExtraSize,
+                           const void* globalExtra, unsigned globalExtraSize, int method) const;
+  void BuildCentralHeader(const CString& name, const ZipNewEntryInfo* info, const CString& comment,
+                          const void* globalExtra, unsigned globalExtraSize);
+  void WriteLocalHeader(const CString& name, const void* localExtra, unsigned localExtraSize);
+  void StartDeflate(int level);
+  // One deflate call with flush, the output counted into pendingBytes; returns its status.
+  int Deflate(int flush);
+  void WriteOutBuffer();
+  void PatchLocalHeader();
+  void WriteEndRecord(uint32_t centralDirOffset, uint32_t centralDirSize, const CString& comment);
+
   ZipWriterStorage m_storage;
+  uint64_t m_entryDataStart = 0;  // file position of the open entry's first data byte
+  uint64_t m_centralDirSize = 0;  // bytes appended to m_storage.centralDir
 };

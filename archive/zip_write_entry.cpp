@@ -1,0 +1,20 @@
+// ZipWriteEntry: the entry being written, and the one output buffer all entries share.
+#include "archive/zip_writer.h"
+#include "platform/core/memory.h"
+
+ZipWriteEntry::ZipWriteEntry()
+    : stream(),
+      pendingBytes(0),
+      localHeaderOffset(0),
+      centralHeader(nullptr),
+      centralHeaderSize(0),
+      flag(0),
+      method(0),
+      outBuffer(static_cast<unsigned char*>(AllocateMemory(kOutBufferSize))),
+      dosDate(0),
+      crc(0) {}
+
+ZipWriteEntry::~ZipWriteEntry() {
+  FreeMemory(centralHeader);
+  FreeMemory(outBuffer);
+}

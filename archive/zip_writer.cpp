@@ -1,0 +1,294 @@
+// CZipWriter: local headers and deflate data entry by entry, the central directory at Close.
+#include "archive/zip_writer.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "archive/dos_time.h"
+#include "archive/utf8_text.h"
+#include "archive/zip_exception.h"
+#include "archive/zip_format.h"
+#include "platform/core/memory.h"
+
+using namespace zip_format;
+
+namespace {
+
+// Raw deflate (no zlib header or trailer) with a 32 KiB window, zlib's default memory level.
+constexpr int kRawDeflateWindowBits = -15;
+constexpr int kDeflateMemLevel = 8;
+
+constexpr unsigned kCreateMode = CFile::modeCreate | CFile::shareDenyWrite | CFile::modeWrite;
+constexpr unsigned kAppendMode = CFile::modeNoTruncate | CFile::shareDenyWrite | CFile::modeWrite;
+static_assert(kCreateMode == 0x1021 && kAppendMode == 0x2021);
+
+uint32_t FlagFromLevel(int level) {
+  switch (level) {
+    case 8:
+    case 9:
+      return kFlagMaximumCompression;
+    case 2:
+      return kFlagFast;
+    case 1:
+      return kFlagSuperFast;
+    default:
+      return 0;
+  }
+}
+
+// Readers take a name without bit 11 in the old DOS code page; a UTF-8 name says what it is.
+uint32_t FlagFromName(const CString& name) {
+  const size_t length = static_cast<size_t>(name.GetLength());
+  const bool utf8 = !IsAsciiText(name, length) && IsUtf8Text(name, length);
+  return utf8 ? kFlagUtf8Name : 0;
+}
+
+}  // namespace
+
+CZipWriter::CZipWriter(const char* path, bool append) {
+  m_pStorage = &m_storage.file;
+  Open(path, append);
+}
+
+CZipWriter::~CZipWriter() = default;
+
+void CZipWriter::Open(const char* path, bool append) {
+  if (!IsClosed()) return;
+  OpenStorage(m_storage.file, path, append ? kAppendMode : kCreateMode);
+  m_storage.file.SeekToEnd();
+}
+
+uint32_t CZipWriter::PutValue(uint8_t index, uint32_t value, int count) {
+  assert(count <= 4 && index + count <= static_cast<int>(m_storage.entry.centralHeaderSize));
+  for (int i = 0; i < count; ++i) {
+    m_storage.entry.centralHeader[index + i] = static_cast<unsigned char>(value & 0xFF);
+    value >>= 8;
+  }
+  return count > 0 ? static_cast<uint32_t>(count) : 0;
+}
+
+void CZipWriter::PutValueToFile(uint32_t value, int count) {
+  assert(count >= 1 && count <= 4);
+  unsigned char bytes[4];
+  for (int i = 0; i < count; ++i) {
+    bytes[i] = static_cast<unsigned char>(value & 0xFF);
+    value >>= 8;
+  }
+  m_storage.file.Write(bytes, static_cast<unsigned>(count));
+}
+
+void CZipWriter::CheckRoom(uint64_t end) const {
+  if (end > kMaxOffset) RaiseError(ZIPERR_BAD_PARAMETER);
+}
+
+void CZipWriter::CheckEntryArguments(const CString& name, const ZipNewEntryInfo* info, int level,
+                                     const CString& comment, const void* localExtra,
+                                     unsigned localExtraSize, const void* globalExtra,
+                                     unsigned globalExtraSize, int method) const {
+  const bool refused =
+      method != Z_DEFLATED || level == 0 || info == nullptr ||
+      (localExtra == nullptr && localExtraSize > 0) ||
+      (globalExtra == nullptr && globalExtraSize > 0) ||
+      static_cast<uint32_t>(name.GetLength()) > kMaxFieldLength ||
+      static_cast<uint32_t>(comment.GetLength()) > kMaxFieldLength ||
+      localExtraSize > kMaxFieldLength || globalExtraSize > kMaxFieldLength ||
+      static_cast<uint32_t>(m_storage.entryCount + m_storage.inEntry) >= kMaxEntryCount;
+  if (refused) RaiseError(ZIPERR_BAD_PARAMETER);
+}
+
+void CZipWriter::OpenEntry(CString name, const ZipNewEntryInfo* info, int level, CString comment,
+                           const void* localExtra, unsigned localExtraSize, const void* globalExtra,
+                           unsigned globalExtraSize, int method) {
+  CheckEntryArguments(name, info, level, comment, localExtra, localExtraSize, globalExtra,
+                      globalExtraSize, method);
+  if (m_storage.inEntry != 0) CloseEntry();
+  if (name.IsEmpty()) name = "-";
+
+  ZipWriteEntry& entry = m_storage.entry;
+  entry.dosDate = DosDateTimeFromTime(info->dosDate, info->modTime);
+  entry.flag = FlagFromLevel(level) | FlagFromName(name);
+  entry.method = static_cast<uint32_t>(method);
+  entry.crc = 0;
+  entry.pendingBytes = 0;
+
+  const uint64_t position = m_storage.file.GetPosition();
+  m_entryDataStart =
+      position + kLocalHeaderSize + static_cast<uint64_t>(name.GetLength()) + localExtraSize;
+  CheckRoom(m_entryDataStart);
+  entry.localHeaderOffset = static_cast<uint32_t>(position);
+
+  BuildCentralHeader(name, info, comment, globalExtra, globalExtraSize);
+  WriteLocalHeader(name, localExtra, localExtraSize);
+  StartDeflate(level);
+  m_storage.inEntry = 1;
+}
+
+void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* info,
+                                    const CString& comment, const void* globalExtra,
+                                    unsigned globalExtraSize) {
+  ZipWriteEntry& entry = m_storage.entry;
+  const uint32_t nameLength = static_cast<uint32_t>(name.GetLength());
+  const uint32_t commentLength = static_cast<uint32_t>(comment.GetLength());
+  // A header left behind by an entry whose compressor could not start is replaced here.
+  FreeMemory(entry.centralHeader);
+  entry.centralHeader = nullptr;
+  entry.centralHeaderSize = kCentralHeaderSize + nameLength + globalExtraSize + commentLength;
+  entry.centralHeader = static_cast<unsigned char*>(AllocateMemory(entry.centralHeaderSize));
+
+  PutValue(0, kCentralHeaderSignature, 4);
+  PutValue(kCentralVersionMadeBy, kVersionMadeBy, 2);
+  PutValue(kCentralVersionNeeded, kVersionNeeded, 2);
+  PutValue(kCentralFlag, entry.flag, 2);
+  PutValue(kCentralMethod, entry.method, 2);
+  PutValue(kCentralDosTime, entry.dosDate, 4);
+  PutValue(kCentralCrc, 0, 4);
+  PutValue(kCentralCompressedSize, 0, 4);
+  PutValue(kCentralUncompressedSize, 0, 4);
+  PutValue(kCentralNameLength, nameLength, 2);
+  PutValue(kCentralExtraLength, globalExtraSize, 2);
+  PutValue(kCentralCommentLength, commentLength, 2);
+  PutValue(kCentralDiskNumberStart, 0, 2);
+  PutValue(kCentralInternalAttr, info->internalAttr, 2);
+  PutValue(kCentralExternalAttr, info->externalAttr, 4);
+  PutValue(kCentralLocalHeaderOffset, entry.localHeaderOffset, 4);
+
+  unsigned char* cursor = entry.centralHeader + kCentralHeaderSize;
+  std::memcpy(cursor, static_cast<const char*>(name), nameLength);
+  cursor += nameLength;
+  if (globalExtraSize > 0) std::memcpy(cursor, globalExtra, globalExtraSize);
+  cursor += globalExtraSize;
+  std::memcpy(cursor, static_cast<const char*>(comment), commentLength);
+}
+
+void CZipWriter::WriteLocalHeader(const CString& name, const void* localExtra,
+                                  unsigned localExtraSize) {
+  const ZipWriteEntry& entry = m_storage.entry;
+  const unsigned nameLength = static_cast<unsigned>(name.GetLength());
+  PutValueToFile(kLocalHeaderSignature, 4);
+  PutValueToFile(kVersionNeeded, 2);
+  PutValueToFile(entry.flag, 2);
+  PutValueToFile(entry.method, 2);
+  PutValueToFile(entry.dosDate, 4);
+  PutValueToFile(0, 4);  // CRC-32, sizes: patched when the entry is closed
+  PutValueToFile(0, 4);
+  PutValueToFile(0, 4);
+  PutValueToFile(nameLength, 2);
+  PutValueToFile(localExtraSize, 2);
+  m_storage.file.Write(static_cast<const char*>(name), nameLength);
+  if (localExtraSize > 0) m_storage.file.Write(localExtra, localExtraSize);
+}
+
+void CZipWriter::StartDeflate(int level) {
+  z_stream& stream = m_storage.entry.stream;
+  stream = z_stream();
+  stream.next_out = m_storage.entry.outBuffer;
+  stream.avail_out = ZipWriteEntry::kOutBufferSize;
+  stream.zalloc = ZipAlloc;
+  stream.zfree = ZipFree;
+  stream.opaque = ZlibOpaque();
+  CheckError(deflateInit2_(&stream, level, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemLevel,
+                           Z_DEFAULT_STRATEGY, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))));
+}
+
+int CZipWriter::Deflate(int flush) {
+  z_stream& stream = m_storage.entry.stream;
+  const uLong before = stream.total_out;
+  const int status = deflate(&stream, flush);
+  m_storage.entry.pendingBytes += static_cast<uint32_t>(stream.total_out - before);
+  // Refused while the bytes are still in outBuffer, so the file never holds data whose count
+  // or position the headers cannot state.
+  CheckRoom(m_entryDataStart + stream.total_out);
+  return status;
+}
+
+void CZipWriter::WriteOutBuffer() {
+  ZipWriteEntry& entry = m_storage.entry;
+  m_storage.file.Write(entry.outBuffer, entry.pendingBytes);
+  entry.pendingBytes = 0;
+  entry.stream.next_out = entry.outBuffer;
+  entry.stream.avail_out = ZipWriteEntry::kOutBufferSize;
+}
+
+int CZipWriter::WriteEntryData(const void* data, unsigned size) {
+  if (m_storage.inEntry == 0) RaiseError(ZIPERR_BAD_PARAMETER);
+  ZipWriteEntry& entry = m_storage.entry;
+  if (entry.stream.total_in + size > kMaxOffset) RaiseError(ZIPERR_BAD_PARAMETER);
+  entry.stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+  entry.stream.avail_in = size;
+  entry.crc = static_cast<uint32_t>(crc32(entry.crc, static_cast<const Bytef*>(data), size));
+  int status = Z_OK;
+  // pendingBytes + avail_out stays 16384: a full buffer goes to the file only when more input
+  // waits, so compressed data leaves in writes of exactly 16384 bytes until CloseEntry.
+  while (entry.stream.avail_in > 0) {
+    if (entry.stream.avail_out == 0) WriteOutBuffer();
+    status = Deflate(Z_NO_FLUSH);
+    if (status != Z_OK) break;
+  }
+  return CheckError(status);
+}
+
+void CZipWriter::CloseEntry() {
+  if (m_storage.inEntry == 0) return;
+  ZipWriteEntry& entry = m_storage.entry;
+  entry.stream.avail_in = 0;
+  int status = Z_OK;
+  do {
+    if (entry.stream.avail_out == 0) WriteOutBuffer();
+    status = Deflate(Z_FINISH);
+  } while (status == Z_OK);
+  if (status == Z_STREAM_END) status = Z_OK;
+  CheckError(status);
+  if (entry.pendingBytes > 0) m_storage.file.Write(entry.outBuffer, entry.pendingBytes);
+  entry.pendingBytes = 0;
+  CheckError(deflateEnd(&entry.stream));
+
+  PutValue(kCentralCrc, entry.crc, 4);
+  PutValue(kCentralCompressedSize, static_cast<uint32_t>(entry.stream.total_out), 4);
+  PutValue(kCentralUncompressedSize, static_cast<uint32_t>(entry.stream.total_in), 4);
+  m_storage.centralDir.Append(entry.centralHeader, entry.centralHeaderSize);
+  m_centralDirSize += entry.centralHeaderSize;
+  FreeMemory(entry.centralHeader);
+  entry.centralHeader = nullptr;
+
+  PatchLocalHeader();
+  m_storage.inEntry = 0;
+  ++m_storage.entryCount;
+}
+
+void CZipWriter::PatchLocalHeader() {
+  const ZipWriteEntry& entry = m_storage.entry;
+  CFile& file = m_storage.file;
+  const uint64_t end = file.GetPosition();
+  file.Seek(static_cast<int64_t>(entry.localHeaderOffset) + kLocalCrc, CFile::begin);
+  PutValueToFile(entry.crc, 4);
+  PutValueToFile(static_cast<uint32_t>(entry.stream.total_out), 4);
+  PutValueToFile(static_cast<uint32_t>(entry.stream.total_in), 4);
+  file.Seek(static_cast<int64_t>(end), CFile::begin);
+}
+
+void CZipWriter::Close(CString comment) {
+  if (IsClosed()) return;
+  const uint32_t commentLength = static_cast<uint32_t>(comment.GetLength());
+  if (commentLength > kMaxFieldLength) RaiseError(ZIPERR_BAD_PARAMETER);
+  if (m_storage.inEntry != 0) CloseEntry();
+  const uint64_t start = m_storage.file.GetPosition();
+  CheckRoom(start + m_centralDirSize + kEndRecordSize + commentLength);
+  const uint32_t size = m_storage.centralDir.WriteTo(m_storage.file);
+  WriteEndRecord(static_cast<uint32_t>(start), size, comment);
+  m_storage.file.Close();
+}
+
+void CZipWriter::WriteEndRecord(uint32_t centralDirOffset, uint32_t centralDirSize,
+                                const CString& comment) {
+  const uint32_t entries = static_cast<uint32_t>(m_storage.entryCount);
+  const unsigned commentLength = static_cast<unsigned>(comment.GetLength());
+  PutValueToFile(kEndRecordSignature, 4);
+  PutValueToFile(0, 2);  // this disk
+  PutValueToFile(0, 2);  // disk where the central directory starts
+  PutValueToFile(entries, 2);
+  PutValueToFile(entries, 2);
+  PutValueToFile(centralDirSize, 4);
+  PutValueToFile(centralDirOffset, 4);
+  PutValueToFile(commentLength, 2);
+  if (commentLength > 0) m_storage.file.Write(static_cast<const char*>(comment), commentLength);
+}
