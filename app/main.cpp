@@ -1,2 +1,6 @@
 // Entry point of tolvane.
-int main() { return 0; }
+#include <iostream>
+
+#include "app/command_line.h"
+
+int main(int argc, char** argv) { return RunCommandLine(argc, argv, std::cout, std::cerr); }

@@ -1,0 +1,74 @@
+// Replacing a file by name through a temporary file in its folder.
+#include "app/commands/replacement_file.h"
+
+#include <cerrno>
+
+#include "archive/zip_exception.h"
+#include "platform/core/file_attributes.h"
+#include "platform/core/file_exception.h"
+#include "platform/core/path.h"
+#include "platform/core/path_kind.h"
+#include "platform/core/temporary_file.h"
+
+void RequireReplaceable(const CString& destination) {
+  switch (GetPathKind(destination)) {
+    case PathKind::missing:
+    case PathKind::symbolicLink:
+      return;
+    case PathKind::regularFile:
+      if ((GetFileAttributes(destination) & kFileAttributeReadOnly) == 0) return;
+      throw new CFileException(CFileException::accessDenied, EACCES, destination);
+    case PathKind::directory:
+      throw new CFileException(CFileException::accessDenied, EISDIR, destination);
+    case PathKind::other:
+      throw new CFileException(CFileException::accessDenied, EACCES, destination);
+  }
+}
+
+CReplacementFile::CReplacementFile(const CString& destination) : m_destination(destination) {
+  RequireReplaceable(destination);
+  CString folder;
+  SplitPath(destination, nullptr, &folder);
+  try {
+    m_temporaryPath = CreateTemporaryFile(folder, m_file);
+  } catch (CFileException* error) {
+    // The cause was found for the temporary name; the user asked for destination.
+    error->m_strFileName = destination;
+    throw;
+  }
+  m_temporaryFullPath = m_file.GetFilePath();
+}
+
+CReplacementFile::~CReplacementFile() {
+  m_file.Abort();
+  if (m_committed) return;
+  try {
+    CFile::Remove(m_temporaryPath);
+  } catch (CFileException* error) {
+    // Nothing better can be done on the way out of a failure than to leave the file.
+    error->Delete();
+  }
+}
+
+void CReplacementFile::Commit() {
+  try {
+    RequireReplaceable(m_destination);
+    CFile::Rename(m_temporaryPath, m_destination);
+  } catch (CException* error) {
+    Retarget(error);
+    throw;
+  }
+  m_committed = true;
+}
+
+void CReplacementFile::Retarget(CException* error) const {
+  CString* name = nullptr;
+  if (error->IsKindOf(RUNTIME_CLASS(CFileException))) {
+    name = &static_cast<CFileException*>(error)->m_strFileName;
+  } else if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
+    name = &static_cast<CZipException*>(error)->m_strFileName;
+  }
+  if (name != nullptr && (*name == m_temporaryPath || *name == m_temporaryFullPath)) {
+    *name = m_destination;
+  }
+}

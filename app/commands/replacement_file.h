@@ -1,0 +1,51 @@
+// CReplacementFile: the new content of a file is written to a temporary file beside it and
+// moved over the file's name only once it is complete, so that a failure at any step leaves
+// whatever stood under that name unchanged and nothing new behind.
+#pragma once
+
+#include "platform/core/exception.h"
+#include "platform/core/file.h"
+#include "platform/core/narrow_string.h"
+
+// Throws CFileException (access denied) with destination when a file may not be replaced
+// there: an existing regular file with the read-only attribute (for every user, root
+// included), a folder, or anything else that is neither a regular file nor a symbolic link.
+// A symbolic link counts as replaceable: the link itself is replaced, never its target.
+// A failed query of the name throws its CFileException.
+void RequireReplaceable(const CString& destination);
+
+class CReplacementFile {
+ public:
+  // Checks that destination may be replaced (RequireReplaceable), then creates the temporary
+  // file exclusively in destination's folder and leaves it open for writing in File(). Throws
+  // CFileException naming destination when either fails (a missing folder: bad path; a folder
+  // that may not be written: access denied); nothing has been created then.
+  explicit CReplacementFile(const CString& destination);
+  // Removes the temporary file unless Commit succeeded; raises nothing.
+  ~CReplacementFile();
+  CReplacementFile(const CReplacementFile&) = delete;
+  CReplacementFile& operator=(const CReplacementFile&) = delete;
+
+  // The temporary file, open for writing from construction until its owner closes it.
+  CFile& File() { return m_file; }
+  // The temporary file's path (in destination's folder).
+  const CString& TemporaryPath() const { return m_temporaryPath; }
+  const CString& Destination() const { return m_destination; }
+
+  // Moves the temporary file, which must be closed by now, over destination. Checks
+  // RequireReplaceable again first, since the command may have run long. Throws CFileException
+  // naming destination when the file may not be replaced or the move fails; the temporary
+  // file is then removed by the destructor.
+  void Commit();
+
+  // Makes an exception that names the temporary file name destination instead, so that the
+  // user reads of the file they asked for; other exceptions stay as they are.
+  void Retarget(CException* error) const;
+
+ private:
+  CString m_destination;
+  CString m_temporaryPath;
+  CString m_temporaryFullPath;  // the form CFile records and puts into its exceptions
+  CFile m_file;
+  bool m_committed = false;
+};

@@ -1,0 +1,36 @@
+// The Unicode Path extra field record.
+#include "app/commands/unicode_path_field.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+
+#include "archive/utf8_text.h"
+#include "archive/zip_format.h"
+
+namespace {
+
+constexpr uint8_t kUnicodePathVersion = 1;
+constexpr uint32_t kVersionAndCrcSize = 5;
+
+void AppendLittleEndian(std::string& bytes, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i, value >>= 8) bytes += static_cast<char>(value & 0xFF);
+}
+
+}  // namespace
+
+std::string UnicodePathField(const CString& name) {
+  const size_t length = static_cast<size_t>(name.GetLength());
+  if (IsAsciiText(name, length) || !IsUtf8Text(name, length)) return std::string();
+  // The name is stored unchanged, so the CRC-32 of the header's name is that of these bytes.
+  const uint32_t crc =
+      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(static_cast<const char*>(name)),
+                                  static_cast<uInt>(length)));
+  std::string field;
+  AppendLittleEndian(field, zip_format::kExtraUnicodePath, 2);
+  AppendLittleEndian(field, kVersionAndCrcSize + static_cast<uint32_t>(length), 2);
+  field += static_cast<char>(kUnicodePathVersion);
+  AppendLittleEndian(field, crc, 4);
+  field += name.str();
+  return field;
+}

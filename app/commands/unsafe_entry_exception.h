@@ -1,0 +1,29 @@
+// CUnsafeEntryException: the Unzip command refuses an entry whose name would not give a new
+// regular file inside the archive's folder.
+#pragma once
+
+#include "archive/zip_exception.h"
+#include "platform/core/narrow_string.h"
+
+// A CZipException of cause badZipFile on the reading side, as for any archive that cannot be
+// extracted, which also tells why the entry was refused.
+class CUnsafeEntryException : public CZipException {
+  DECLARE_RUNTIME_CLASS(CUnsafeEntryException)
+
+ public:
+  enum Reason {
+    folderEntry,    // the name ends with '/', is empty, or its last part is "." or ".."
+    outsideFolder,  // the name leads out of the archive's folder or through a symbolic link
+  };
+
+  // An exception with auto-delete on, for the archive at archivePath and the stored name.
+  CUnsafeEntryException(Reason reason, const char* archivePath, const char* entryName);
+
+  // For example: /x/a.zip: the first entry "../b" leads outside the archive's folder; nothing
+  // was extracted. Always answers TRUE.
+  bool GetErrorMessage(char* buffer, unsigned maxChars,
+                       unsigned* helpContext = nullptr) const override;
+
+  Reason m_reason;
+  CString m_strEntryName;
+};

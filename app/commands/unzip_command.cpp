@@ -1,0 +1,58 @@
+// The Unzip command: the first entry is extracted to a temporary file in the archive's folder,
+// given its stored time and attributes, checked against its CRC-32, and only then moved over
+// the target's name.
+#include "app/commands/unzip_command.h"
+
+#include <memory>
+#include <new>
+
+#include "app/commands/replacement_file.h"
+#include "app/commands/unzip_target.h"
+#include "archive/zip_reader.h"
+#include "platform/core/exception.h"
+
+namespace {
+
+constexpr uint32_t kCopyBufferSize = 2048;
+
+CString FirstEntryName(CZipReader& reader, uint32_t nameLength) {
+  std::unique_ptr<char[]> name(new (std::nothrow) char[nameLength + 1]);
+  if (!name) ThrowMemoryException();
+  reader.GetEntryInfo(nullptr, name.get(), nameLength + 1, nullptr, 0, nullptr, 0);
+  // The name ends at its first NUL, as every path does.
+  return CString(name.get());
+}
+
+void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& target) {
+  reader.OpenEntry();
+  char buffer[kCopyBufferSize];
+  // A call that delivers less than the buffer is the entry's end; an entry whose size is a
+  // multiple of the buffer ends with a call that delivers 0.
+  int32_t count;
+  do {
+    count = reader.ReadEntryData(buffer, kCopyBufferSize);
+    if (count > 0) target.File().Write(buffer, static_cast<unsigned>(count));
+  } while (count == static_cast<int32_t>(kCopyBufferSize));
+  reader.ApplyEntryInfo(&target.File(), &info);
+  // The CRC test runs here, before the file takes the target's name.
+  reader.Close();
+}
+
+}  // namespace
+
+void UnzipFirstEntry(const CString& archivePath) {
+  CZipReader reader(archivePath);
+  reader.GoToFirstEntry();
+  ZipEntryInfo info{};
+  reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
+  const CString targetPath =
+      UnzipTargetPath(archivePath, FirstEntryName(reader, info.fileNameLength));
+  CReplacementFile target(targetPath);
+  try {
+    Extract(reader, info, target);
+    target.Commit();
+  } catch (CException* error) {
+    target.Retarget(error);
+    throw;
+  }
+}

@@ -1,0 +1,42 @@
+// The target path of an extraction and its containment test.
+#include "app/commands/unzip_target.h"
+
+#include "app/commands/unsafe_entry_exception.h"
+#include "platform/core/path.h"
+#include "platform/core/path_kind.h"
+
+namespace {
+
+bool NamesFolder(const CString& name) {
+  const CString last = name.Mid(name.ReverseFind(kPathSeparator) + 1);
+  return last.IsEmpty() || last == "." || last == "..";
+}
+
+// TRUE when every folder between folder (which ends with '/') and the last part of target is
+// a real folder, not a symbolic link that could lead out of folder.
+bool FoldersOnTheWayAreReal(const CString& folder, const CString& target) {
+  for (int slash = target.Find(kPathSeparator, folder.GetLength()); slash >= 0;
+       slash = target.Find(kPathSeparator, slash + 1)) {
+    if (GetPathKind(target.Left(slash)) == PathKind::symbolicLink) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
+  if (NamesFolder(storedName)) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
+  }
+  CString folder;
+  SplitPath(FullPath(archivePath), nullptr, &folder);
+  const CString target = FullPath(folder + storedName);
+  // Longer than the folder: a name such as "docs/.." resolves to the folder itself.
+  const bool inside = target.GetLength() > folder.GetLength() &&
+                      target.Left(folder.GetLength()) == folder &&
+                      FoldersOnTheWayAreReal(folder, target);
+  if (!inside) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::outsideFolder, archivePath, storedName);
+  }
+  return target;
+}

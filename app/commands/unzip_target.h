@@ -1,0 +1,15 @@
+// Where the Unzip command puts an entry: the archive's folder followed by the stored name,
+// refused unless it names a file inside that folder.
+#pragma once
+
+#include "platform/core/narrow_string.h"
+
+// The full path of the file that storedName names in the folder of archivePath, with "." and
+// ".." resolved. Folder parts of the name stay; the folders must exist to be written into.
+// Throws CUnsafeEntryException (cause badZipFile, archivePath) when the name names a folder
+// (empty, ending with '/', or its last part "." or ".."), when the resolved path does not lie
+// inside the archive's folder (compared byte for byte, letter case included), or when a
+// folder on the way inside it is a symbolic link, which could lead anywhere. Throws
+// CFileException (bad path) for a path too long for this platform, and the CFileException of
+// a folder on the way that cannot be looked at.
+CString UnzipTargetPath(const CString& archivePath, const CString& storedName);

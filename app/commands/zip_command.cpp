@@ -1,0 +1,67 @@
+// The Zip command: one archive per file, each written beside the file under a temporary name
+// and moved over the archive's name once complete.
+#include "app/commands/zip_command.h"
+
+#include <zlib.h>
+
+#include <string>
+
+#include "app/commands/replacement_file.h"
+#include "app/commands/unicode_path_field.h"
+#include "archive/zip_writer.h"
+#include "platform/core/file.h"
+#include "platform/core/file_exception.h"
+
+namespace {
+
+constexpr unsigned kCopyBufferSize = 2048;
+constexpr int kCompressionLevel = 9;
+
+void OpenSource(CFile& source, const CString& path) {
+  CFileException* error = new CFileException;
+  if (!source.Open(path, CFile::modeRead, error)) throw error;
+  error->Delete();
+}
+
+// Writes the complete archive of source, with its one entry named name, to archivePath.
+void WriteArchive(const CString& archivePath, CFile& source, const CString& name, char* buffer) {
+  CZipWriter writer(archivePath, false);
+  ZipNewEntryInfo info;
+  writer.FillNewEntryInfo(&info, &source);
+  const std::string extra = UnicodePathField(name);
+  const unsigned extraSize = static_cast<unsigned>(extra.size());
+  writer.OpenEntry(name, &info, kCompressionLevel, CString(), extra.data(), extraSize, extra.data(),
+                   extraSize, Z_DEFLATED);
+  // A read shorter than the buffer is the source's end; a source whose length is a multiple
+  // of the buffer ends with a read of 0 bytes, which writes nothing.
+  unsigned count;
+  do {
+    count = source.Read(buffer, kCopyBufferSize);
+    if (count > 0) writer.WriteEntryData(buffer, count);
+  } while (count == kCopyBufferSize);
+  writer.Close(CString());
+}
+
+void ZipFile(const CString& path, char* buffer) {
+  // The source is opened before anything is created, so that a source that cannot be read, or
+  // one that is itself the archive's name, costs no existing file its content.
+  CFile source;
+  OpenSource(source, path);
+  CReplacementFile archive(ArchivePathFor(path));
+  try {
+    // The writer opens the archive by name and creates it afresh.
+    archive.File().Close();
+    WriteArchive(archive.TemporaryPath(), source, EntryNameFor(path), buffer);
+    archive.Commit();
+  } catch (CException* error) {
+    archive.Retarget(error);
+    throw;
+  }
+}
+
+}  // namespace
+
+void ZipFiles(const std::vector<CString>& paths) {
+  char buffer[kCopyBufferSize];
+  for (const CString& path : paths) ZipFile(path, buffer);
+}

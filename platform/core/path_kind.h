@@ -1,0 +1,11 @@
+// What stands at a path, looked at without following a symbolic link found there: callers that
+// replace a file by name need to know whether a name is a link, a folder or a regular file.
+#pragma once
+
+enum class PathKind { missing, regularFile, directory, symbolicLink, other };
+
+// The kind of what path names; the last component is not followed when it is a symbolic link.
+// Answers missing when nothing has that name (or a folder on the way is a file). Throws
+// CFileException with path for any other failure of the query (a folder on the way that may
+// not be searched: access denied; a name too long: bad path).
+PathKind GetPathKind(const char* path);
