@@ -9,7 +9,7 @@ if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev
              zip unzip p7zip-full libarchive-tools python3
              clang libclang-rt-14-dev
-             desktop-file-utils appstream mandoc man-db dpkg-dev fakeroot file)
+             appstream desktop-file-utils dpkg-dev fakeroot file librsvg2-bin man-db mandoc)
 fi
 
 missing=()

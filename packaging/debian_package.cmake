@@ -1,0 +1,33 @@
+# CPack settings of the Debian package: `cpack -G DEB` in a build tree gives
+# tolvane_<version>-<release>_<arch>.deb, installed under /usr.
+set(TOLVANE_PACKAGE_MAINTAINER "The Tolvane developers <tolvane@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tolvane)
+# The default keeps three parts; the package carries all four of the project's version.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tolvane developers")
+set(CPACK_PACKAGE_CONTACT "${TOLVANE_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small ZIP program with a dialog and a command line")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tolvane packs each file you pick into a ZIP archive of its own beside it, deflated at the\n"
+    "highest level with its modification time and attributes, and puts the first entry of an\n"
+    "archive back into the archive's folder, checked against its CRC-32. It has a Qt dialog\n"
+    "with Zip and Unzip buttons, and the same commands run on the command line.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps finds the libraries the executable links (Qt 6 Widgets, zlib, the C and C++
+# runtimes) and their packages; Qt's platform plugins are loaded at run time, so the package
+# that holds them, without which the dialog cannot open a window, is named by hand.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

@@ -1,0 +1,30 @@
+# `cpack -G DEB` gives one tolvane_*.deb that names its runtime packages, installs the same tree
+# as `cmake --install` under /usr, and whose extracted tolvane runs.
+# Usage: debian_package_test.sh BUILD_DIR VERSION
+source "$(dirname "$0")/packaging_checks.sh"
+build=$1 version=$2
+enter_fresh_scratch
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$TOLVANE_SCRATCH/out" >cpack.log 2>&1 ||
+  fail "cpack failed: $(cat cpack.log)"
+shopt -s nullglob
+debs=(out/tolvane_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "cpack made ${#debs[@]} packages named tolvane_*.deb"
+deb=$TOLVANE_SCRATCH/${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = tolvane ] || fail "package name is not tolvane"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "package version is not $version-1"
+depends=", $(dpkg-deb -f "$deb" Depends),"
+for package in libc6 libqt6widgets6 zlib1g qt6-qpa-plugins; do
+  [[ $depends =~ ,\ $package[\ ,] ]] || fail "Depends lacks $package:$depends"
+done
+
+dpkg -x "$deb" root || fail "dpkg -x cannot extract $deb"
+check_installed_tree root/usr "$version"
+file -b root/usr/bin/tolvane | grep -q ', stripped' || fail "packaged executable is not stripped"
+
+# apt resolves the package's dependencies against this machine's packages, as it would
+# on installing it.
+if command -v apt-get >/dev/null; then
+  apt-get install -s "$deb" >apt.log 2>&1 || fail "apt-get cannot install $deb: $(cat apt.log)"
+  grep -q '^Inst tolvane ' apt.log || fail "apt-get would not install tolvane: $(cat apt.log)"
+fi

@@ -1,0 +1,3 @@
+# The desktop entry of the source tree. Usage: desktop_entry_test.sh DESKTOP_FILE
+source "$(dirname "$0")/packaging_checks.sh"
+check_desktop_entry "$1"

@@ -1,0 +1,3 @@
+# The manual page of the source tree. Usage: man_page_test.sh MAN_PAGE
+source "$(dirname "$0")/packaging_checks.sh"
+check_man_page "$1"
