@@ -1,0 +1,96 @@
+// Byte-by-byte ZIP records for test fixtures.
+#include "tests/support/record_builder.h"
+
+#include <zlib.h>
+
+#include <stdexcept>
+
+std::string LittleEndian(uint64_t value, int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    bytes.push_back(static_cast<char>(value & 0xFF));
+    value >>= 8;
+  }
+  return bytes;
+}
+
+std::string LocalHeader(const EntryRecord& record) {
+  return LittleEndian(0x04034b50, 4) + LittleEndian(record.versionNeeded, 2) +
+         LittleEndian(record.flag, 2) + LittleEndian(record.method, 2) +
+         LittleEndian(record.dosDate, 4) + LittleEndian(record.crc, 4) +
+         LittleEndian(record.compressedSize, 4) + LittleEndian(record.uncompressedSize, 4) +
+         LittleEndian(record.name.size(), 2) + LittleEndian(record.extra.size(), 2) + record.name +
+         record.extra;
+}
+
+std::string CentralHeader(const EntryRecord& record) {
+  return LittleEndian(0x02014b50, 4) + LittleEndian(record.versionMadeBy, 2) +
+         LittleEndian(record.versionNeeded, 2) + LittleEndian(record.flag, 2) +
+         LittleEndian(record.method, 2) + LittleEndian(record.dosDate, 4) +
+         LittleEndian(record.crc, 4) + LittleEndian(record.compressedSize, 4) +
+         LittleEndian(record.uncompressedSize, 4) + LittleEndian(record.name.size(), 2) +
+         LittleEndian(record.extra.size(), 2) + LittleEndian(record.comment.size(), 2) +
+         LittleEndian(record.diskNumberStart, 2) + LittleEndian(record.internalAttr, 2) +
+         LittleEndian(record.externalAttr, 4) + LittleEndian(record.localHeaderOffset, 4) +
+         record.name + record.extra + record.comment;
+}
+
+std::string EndRecord(const EndRecordFields& fields) {
+  return LittleEndian(0x06054b50, 4) + LittleEndian(fields.diskNumber, 2) +
+         LittleEndian(fields.centralDirDisk, 2) + LittleEndian(fields.entriesOnDisk, 2) +
+         LittleEndian(fields.totalEntries, 2) + LittleEndian(fields.centralDirSize, 4) +
+         LittleEndian(fields.centralDirOffset, 4) + LittleEndian(fields.comment.size(), 2) +
+         fields.comment;
+}
+
+std::string Zip64LocalExtra(uint64_t uncompressedSize, uint64_t compressedSize) {
+  return LittleEndian(0x0001, 2) + LittleEndian(16, 2) + LittleEndian(uncompressedSize, 8) +
+         LittleEndian(compressedSize, 8);
+}
+
+std::string RawDeflate(const std::string& data, int level) {
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2 failed");
+  }
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int code = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (code != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+  return out;
+}
+
+uint32_t Crc32(const std::string& data) {
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+EntryRecord MakeEntry(const std::string& name, const std::string& data, uint32_t method,
+                      std::string* compressed) {
+  EntryRecord record;
+  record.name = name;
+  record.method = method;
+  record.crc = Crc32(data);
+  *compressed = method == 0 ? data : RawDeflate(data);
+  record.compressedSize = static_cast<uint32_t>(compressed->size());
+  record.uncompressedSize = static_cast<uint32_t>(data.size());
+  return record;
+}
+
+std::string OneEntryArchive(const EntryRecord& local, const std::string& compressed,
+                            const EntryRecord& central, const std::string& archiveComment) {
+  EntryRecord atStart = central;
+  atStart.localHeaderOffset = 0;
+  const std::string entry = LocalHeader(local) + compressed;
+  const std::string directory = CentralHeader(atStart);
+  EndRecordFields end;
+  end.centralDirSize = static_cast<uint32_t>(directory.size());
+  end.centralDirOffset = static_cast<uint32_t>(entry.size());
+  end.comment = archiveComment;
+  return entry + directory + EndRecord(end);
+}

@@ -1,0 +1,66 @@
+// Builds ZIP records byte by byte, little-endian, so tests can read archives made to be exactly
+// as good or as damaged as they need, independent of the library's own writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The fields of one entry as a local or central directory file header holds them. A test
+// builds the two headers from two copies and changes one to make them disagree.
+struct EntryRecord {
+  uint32_t versionMadeBy = 0;
+  uint32_t versionNeeded = 20;
+  uint32_t flag = 0;
+  uint32_t method = 8;
+  uint32_t dosDate = 0x00210000;  // 1 January 1980 00:00:00
+  uint32_t crc = 0;
+  uint32_t compressedSize = 0;
+  uint32_t uncompressedSize = 0;
+  std::string name = "a.txt";
+  std::string extra;
+  std::string comment;  // central only
+  uint32_t diskNumberStart = 0;
+  uint32_t internalAttr = 0;
+  uint32_t externalAttr = 0;
+  uint32_t localHeaderOffset = 0;  // central only
+};
+
+// The fields of an end of central directory record.
+struct EndRecordFields {
+  uint32_t diskNumber = 0;
+  uint32_t centralDirDisk = 0;
+  uint32_t entriesOnDisk = 1;
+  uint32_t totalEntries = 1;
+  uint32_t centralDirSize = 0;
+  uint32_t centralDirOffset = 0;
+  std::string comment;
+};
+
+// The count low bytes of value, least significant first.
+std::string LittleEndian(uint64_t value, int count);
+
+// A local file header with the record's name and extra field behind it.
+std::string LocalHeader(const EntryRecord& record);
+// A central directory file header with name, extra field and comment behind it.
+std::string CentralHeader(const EntryRecord& record);
+// An end of central directory record with its comment; the comment length is the comment's.
+std::string EndRecord(const EndRecordFields& fields);
+
+// A Zip64 extended information extra field as a local header carries it: both sizes.
+std::string Zip64LocalExtra(uint64_t uncompressedSize, uint64_t compressedSize);
+
+// data raw-deflated (no zlib header or trailer) at level.
+std::string RawDeflate(const std::string& data, int level = 9);
+// The CRC-32 of data.
+uint32_t Crc32(const std::string& data);
+
+// An entry record for data under name, stored (method 0) or deflated (method 8): CRC and sizes
+// filled in. compressed receives the bytes that follow the local header.
+EntryRecord MakeEntry(const std::string& name, const std::string& data, uint32_t method,
+                      std::string* compressed);
+
+// A one-entry archive: the local header from local, the compressed bytes, the central header
+// from central (its local header offset forced to 0), and an end record that describes them,
+// with archiveComment behind it.
+std::string OneEntryArchive(const EntryRecord& local, const std::string& compressed,
+                            const EntryRecord& central, const std::string& archiveComment = "");
