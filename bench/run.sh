@@ -1,0 +1,304 @@
+#!/usr/bin/env bash
+# Times `tolvane zip` and `tolvane unzip` side by side with the zlib floor (bench/floor.cpp) and
+# the peer tools, checks Tolvane's deflate data against the floor's and its peak memory.
+#
+# Usage: bench/run.sh [--build DIR] [--runs N] [--quick]
+#   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
+#   --runs N     timed runs per tool and input, interleaved; medians are printed (default 5)
+#   --quick      tiny inputs and one run: keeps the script working, measures nothing
+# Exits 1 when a tool fails or Tolvane's output is wrong, 77 when a program or the corpus is
+# missing. Missed targets are reported, not fatal: timings compare only within one run.
+# shellcheck disable=SC2317  # the command functions are called by name, through timed
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+runs=5
+quick=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --quick) quick=1; runs=1; shift ;;
+    *) sed -n '5,9p' "$0" >&2; exit 2 ;;
+  esac
+done
+
+tolvane=$build/app/tolvane
+floor=$build/bench/floor
+py=$(command -v /usr/bin/python3 || command -v python3)
+corpus=$root/../shared/corpus/canterbury
+for program in "$tolvane" "$floor"; do
+  [ -x "$program" ] || { echo "run.sh: $program is missing; build first" >&2; exit 77; }
+done
+[ -d "$corpus" ] || { echo "run.sh: no corpus at $corpus" >&2; exit 77; }
+
+if [ $quick = 1 ]; then
+  text_bytes=$((256 << 10)) binary_bytes=$((256 << 10)) compressed_bytes=$((256 << 10))
+  corpus_limit=-64k many_count=20 big_bytes=$((16 << 20))
+else
+  text_bytes=$((100 << 20)) binary_bytes=0 compressed_bytes=$((32 << 20))
+  corpus_limit=+0 many_count=1000 big_bytes=$((1 << 30))
+fi
+small_runs=$((runs * 3))  # corpus files take milliseconds: more runs steady the medians
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-bench-XXXXXX")
+case $work in *.*) echo "run.sh: $work holds a '.', which would cut archive names" >&2; exit 2 ;; esac
+trap 'rm -rf "$work"' EXIT
+status=0
+
+peers=()
+command -v zip >/dev/null && command -v unzip >/dev/null && peers+=(infozip)
+command -v 7z >/dev/null && peers+=(7z)
+command -v bsdtar >/dev/null && peers+=(bsdtar)
+peers+=(python)
+
+# --- the commands timed; each works in its own folder $dir on the input $name ---------------
+# zip_TOOL writes $dir/$name.zip (the floor: $dir/$name.raw) from $dir/$name.
+# Each sets cmd to the command line; a function of the shell could not run under /usr/bin/time.
+zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
+zip_tolvane() { cmd=("$tolvane" zip "$dir/$name"); }
+zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
+zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
+zip_bsdtar() {
+  cmd=(bsdtar --format zip --options zip:compression-level=9 -cf "$dir/$name.zip" -C "$dir"
+    "$name")
+}
+zip_python() {
+  cmd=("$py" -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    z.write(sys.argv[2], sys.argv[3])' "$dir/$name.zip" "$dir/$name" "$name")
+}
+# unzip_TOOL extracts $dir/$name.zip (the floor: $raw) to $dir/$name.
+unzip_floor() { cmd=("$floor" inflate "$raw" "$dir/$name"); }
+unzip_pieces() { cmd=("$floor" inflate-pieces "$raw" "$dir/$name"); }
+unzip_tolvane() { cmd=("$tolvane" unzip "$dir/$name.zip"); }
+unzip_infozip() { cmd=(unzip -q -o "$dir/$name.zip" -d "$dir"); }
+unzip_7z() { cmd=(7z x -y -bd -bso0 -bsp0 "-o$dir" "$dir/$name.zip"); }
+unzip_bsdtar() { cmd=(bsdtar -xf "$dir/$name.zip" -C "$dir"); }
+unzip_python() {
+  cmd=("$py" -c 'import sys, zipfile
+zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$dir/$name.zip" "$dir")
+}
+
+declare -A seconds peak  # per "direction tool": median wall seconds, largest max RSS (KiB)
+
+# timed FUNCTION: runs the command it sets under /usr/bin/time; sets elapsed (s) and rss (KiB).
+timed() {
+  "$1"
+  local start=$EPOCHREALTIME
+  if ! /usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" >"$work/out" 2>&1; then
+    echo "run.sh: $1 failed on $name:" >&2
+    cat "$work/out" >&2
+    exit 1
+  fi
+  local stop=$EPOCHREALTIME
+  elapsed=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }')
+  rss=$(tail -n 1 "$work/rss")
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# bench_input PATH COUNT: times every tool COUNT times on one input, round by round so that
+# drift of the machine spreads over all tools alike, and fills seconds and peak.
+bench_input() {
+  local source=$1 count=$2 tool round
+  local zippers=(floor tolvane "${peers[@]}") unzippers=(floor pieces tolvane "${peers[@]}")
+  declare -A times=()
+  rm -rf "$work/zip" "$work/unzip"
+  for tool in "${zippers[@]}"; do
+    mkdir -p "$work/zip/$tool"
+    ln "$source" "$work/zip/$tool/$name" 2>/dev/null || cp "$source" "$work/zip/$tool/$name"
+  done
+  for ((round = 0; round < count; round++)); do
+    for tool in "${zippers[@]}"; do
+      dir=$work/zip/$tool
+      rm -f "$dir/$name.zip" "$dir/$name.raw"
+      timed "zip_$tool"
+      times[zip $tool]+=" $elapsed"
+      [ "${peak[zip $tool]:-0}" -ge "$rss" ] || peak[zip $tool]=$rss
+    done
+  done
+  raw=$work/zip/floor/$name.raw
+  for tool in "${unzippers[@]}"; do
+    mkdir -p "$work/unzip/$tool"
+    ln "$work/zip/tolvane/$name.zip" "$work/unzip/$tool/$name.zip"
+  done
+  for ((round = 0; round < count; round++)); do
+    for tool in "${unzippers[@]}"; do
+      dir=$work/unzip/$tool
+      rm -f "$dir/$name"
+      timed "unzip_$tool"
+      times[unzip $tool]+=" $elapsed"
+      [ "${peak[unzip $tool]:-0}" -ge "$rss" ] || peak[unzip $tool]=$rss
+    done
+  done
+  for tool in "${!times[@]}"; do
+    # shellcheck disable=SC2086
+    seconds[$tool]=$(median ${times[$tool]})
+  done
+}
+
+check_output() {
+  local source=$1 tool
+  "$py" "$root/bench/first_entry_data.py" "$work/zip/tolvane/$name.zip" "$work/entry.raw"
+  if cmp -s "$work/entry.raw" "$work/zip/floor/$name.raw"; then
+    same_deflate=yes
+  else
+    same_deflate=NO
+    status=1
+  fi
+  for tool in floor pieces tolvane "${peers[@]}"; do
+    if ! cmp -s "$source" "$work/unzip/$tool/$name"; then
+      echo "run.sh: $tool extracted $name wrongly" >&2
+      status=1
+    fi
+  done
+}
+
+size_of() { stat -c %s "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+declare -A zip_ratio unzip_ratio pieces_ratio  # per "input tool", for the verdicts
+
+# report LABEL PATH: one table for the input just benched.
+report() {
+  local label=$1 source=$2 tool size zr ur pr
+  local fz=${seconds[zip floor]} fu=${seconds[unzip floor]} fp=${seconds[unzip pieces]}
+  printf '\n== %s: %s bytes; tolvane deflate data equal to the floor: %s\n' \
+    "$label" "$(size_of "$source")" "$same_deflate"
+  printf '%-8s %9s %7s %11s %7s | %9s %7s %7s %7s\n' tool "zip s" "/floor" "size" "MiB" \
+    "unzip s" "/floor" "/pieces" "MiB"
+  for tool in floor pieces tolvane "${peers[@]}"; do
+    if [ "$tool" = pieces ]; then
+      printf '%-8s %9s %7s %11s %7s | ' "$tool" - - - -
+    else
+      size=$(size_of "$work/zip/$tool/$name.$([ "$tool" = floor ] && echo raw || echo zip)")
+      zr=$(ratio "${seconds[zip $tool]}" "$fz")
+      zip_ratio[$label $tool]=$zr
+      printf '%-8s %9.3f %7s %11s %7s | ' "$tool" "${seconds[zip $tool]}" "$zr" "$size" \
+        "$(mib "${peak[zip $tool]}")"
+    fi
+    ur=$(ratio "${seconds[unzip $tool]}" "$fu")
+    pr=$(ratio "${seconds[unzip $tool]}" "$fp")
+    unzip_ratio[$label $tool]=$ur
+    pieces_ratio[$label $tool]=$pr
+    printf '%9.3f %7s %7s %7s\n' "${seconds[unzip $tool]}" "$ur" "$pr" \
+      "$(mib "${peak[unzip $tool]}")"
+  done
+}
+
+# run_input LABEL PATH COUNT
+run_input() {
+  name=$(basename "$2" | tr . _)
+  peak=()
+  bench_input "$2" "$3"
+  check_output "$2"
+  report "$1" "$2"
+}
+
+echo "tolvane bench: $runs run(s) per tool, medians; $(nproc) CPUs; $(date -u +%FT%TZ)"
+echo "inputs in $work"
+mkdir -p "$work/in"
+"$py" "$root/bench/gather_inputs.py" text "$work/in/text" "$text_bytes"
+"$py" "$root/bench/gather_inputs.py" compressed "$work/in/compressed" "$compressed_bytes"
+library=$(find /usr/lib -name '*.so*' -type f -printf '%s %p\n' | sort -n | tail -n 1 |
+  cut -d ' ' -f 2)
+if [ "$binary_bytes" -gt 0 ]; then
+  head -c "$binary_bytes" "$library" >"$work/in/binary"
+else
+  cp "$library" "$work/in/binary"
+fi
+echo "binary: $library"
+
+large_inputs=(text binary compressed)
+for input in "${large_inputs[@]}"; do
+  run_input "$input" "$work/in/$input" "$runs"
+done
+corpus_files=()
+while IFS= read -r file; do corpus_files+=("$file"); done < <(
+  find "$corpus" -type f ! -name '*.md' -size "$corpus_limit" | sort)
+for file in "${corpus_files[@]}"; do
+  run_input "${file#"$corpus"/}" "$file" "$small_runs"
+done
+
+# --- many small files in one call --------------------------------------------------------
+"$py" "$root/bench/gather_inputs.py" many "$work/many/src" "$many_count"
+for tool in floor tolvane; do
+  mkdir -p "$work/many/$tool"
+  ln "$work/many/src"/f* "$work/many/$tool/"
+done
+many_floor() { cmd=("$floor" deflate-many "$work/many/floor"/f????); }
+many_tolvane() { cmd=("$tolvane" zip "$work/many/tolvane"/f????); }
+declare -A many_times=()
+name=many
+for ((round = 0; round < runs; round++)); do
+  for tool in floor tolvane; do
+    rm -f "$work/many/$tool"/*.raw "$work/many/$tool"/*.zip
+    timed "many_$tool"
+    many_times[$tool]+=" $elapsed"
+  done
+done
+# shellcheck disable=SC2086
+many_floor_s=$(median ${many_times[floor]})
+# shellcheck disable=SC2086
+many_tolvane_s=$(median ${many_times[tolvane]})
+many_ratio=$(ratio "$many_tolvane_s" "$many_floor_s")
+printf '\n== %d small files (%s bytes) in one call: floor %.3f s, tolvane %.3f s: %s x\n' \
+  "$many_count" "$(du -cb "$work/many/src" | tail -n 1 | cut -f 1)" "$many_floor_s" \
+  "$many_tolvane_s" "$many_ratio"
+
+# --- peak memory against file size ---------------------------------------------------------
+mkdir -p "$work/mem"
+declare -A memory=()
+for size in $((1 << 20)) "$big_bytes"; do
+  dir=$work/mem
+  name=m$size
+  truncate -s "$size" "$dir/$name"
+  timed zip_tolvane
+  memory[zip $size]=$rss
+  mv "$dir/$name" "$dir/$name.source"
+  timed unzip_tolvane
+  memory[unzip $size]=$rss
+  cmp -s "$dir/$name" "$dir/$name.source" || { echo "run.sh: $name extracted wrongly" >&2; status=1; }
+  rm -f "$dir/$name" "$dir/$name.source" "$dir/$name.zip"
+done
+printf '\n== peak memory of tolvane (KiB), 1 MiB file vs %d MiB file\n' $((big_bytes >> 20))
+for direction in zip unzip; do
+  printf '%-6s %8s %8s\n' "$direction" "${memory[$direction $((1 << 20))]}" \
+    "${memory[$direction $big_bytes]}"
+done
+
+# --- verdicts --------------------------------------------------------------------------------
+verdict() { if awk "BEGIN { exit !($2) }"; then echo "met     $1"; else echo "MISSED  $1"; fi; }
+echo
+echo "== targets"
+for input in text binary; do
+  verdict "zip $input <= 1.02 x floor (${zip_ratio[$input tolvane]})" \
+    "${zip_ratio[$input tolvane]} <= 1.02"
+  for peer in "${peers[@]}"; do
+    verdict "zip $input: $peer (${zip_ratio[$input $peer]}) not faster than tolvane beyond 2%" \
+      "${zip_ratio[$input $peer]} * 1.02 >= ${zip_ratio[$input tolvane]}"
+  done
+  verdict "unzip $input <= 1.03 x pieces floor (${pieces_ratio[$input tolvane]})" \
+    "${pieces_ratio[$input tolvane]} <= 1.03"
+done
+for file in "${corpus_files[@]}"; do
+  label=${file#"$corpus"/}
+  verdict "unzip $label <= 1.03 x pieces floor (${pieces_ratio[$label tolvane]})" \
+    "${pieces_ratio[$label tolvane]} <= 1.03"
+  for peer in "${peers[@]}"; do
+    [ "$peer" = bsdtar ] && continue
+    verdict "unzip $label faster than $peer (${unzip_ratio[$label tolvane]} vs ${unzip_ratio[$label $peer]})" \
+      "${unzip_ratio[$label tolvane]} < ${unzip_ratio[$label $peer]}"
+  done
+done
+verdict "$many_count small files <= 1.3 x floor ($many_ratio)" "$many_ratio <= 1.3"
+for direction in zip unzip; do
+  small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}
+  verdict "$direction peak memory flat within 1 MiB ($small vs $big KiB)" \
+    "$big - $small <= 1024 && $small - $big <= 1024"
+  verdict "$direction peak memory <= 6 MiB ($big KiB)" "$small <= 6144 && $big <= 6144"
+done
+exit $status
