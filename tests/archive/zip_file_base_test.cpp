@@ -1,0 +1,143 @@
+// CZipFileBase: zlib's blocks recorded and released, the storage link, opening the storage.
+#include "archive/zip_file_base.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "archive/zip_exception.h"
+#include "archive/zip_writer.h"
+#include "tests/support/caught_zip_error.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+TEST(ZipFileBase, StartsTrackingWithNoStorageOnTheWritingSide) {
+  CZipFileBase base;
+  EXPECT_TRUE(base.m_bTrackAllocations);
+  EXPECT_TRUE(base.m_allocations.IsEmpty());
+  EXPECT_EQ(base.m_pStorage, nullptr);
+  EXPECT_TRUE(base.m_bWriting);
+  EXPECT_TRUE(base.IsClosed());
+  EXPECT_EQ(base.ZlibOpaque(), &base.m_allocations);
+  base.m_bTrackAllocations = false;
+  EXPECT_EQ(base.ZlibOpaque(), nullptr);
+}
+
+TEST(ZipFileBase, ZipAllocListsBlocksAndZipFreeRemovesThem) {
+  CZipFileBase base;
+  void* opaque = base.ZlibOpaque();
+  void* first = CZipFileBase::ZipAlloc(opaque, 10, 100);
+  void* second = CZipFileBase::ZipAlloc(opaque, 1, 65536);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(base.m_allocations.GetCount(), 2);
+  static_cast<char*>(second)[65535] = 1;  // the block has the size asked for
+  CZipFileBase::ZipFree(opaque, first);
+  EXPECT_EQ(base.m_allocations.GetCount(), 1);
+  EXPECT_EQ(base.m_allocations.Find(first), nullptr);
+  EXPECT_NE(base.m_allocations.Find(second), nullptr);
+  CZipFileBase::ZipFree(opaque, second);
+  EXPECT_TRUE(base.m_allocations.IsEmpty());
+}
+
+TEST(ZipFileBase, ZipFreeOfAnUnlistedBlockReleasesItAndKeepsTheList) {
+  CZipFileBase base;
+  void* listed = CZipFileBase::ZipAlloc(base.ZlibOpaque(), 4, 4);
+  void* unlisted = CZipFileBase::ZipAlloc(nullptr, 4, 4);
+  ASSERT_NE(unlisted, nullptr);
+  CZipFileBase::ZipFree(base.ZlibOpaque(), unlisted);  // the leak check sees it released
+  EXPECT_EQ(base.m_allocations.GetCount(), 1);
+  EXPECT_NE(base.m_allocations.Find(listed), nullptr);
+}  // the destructor releases the listed block
+
+TEST(ZipFileBase, NullOpaqueRecordsNothing) {
+  CZipFileBase base;
+  void* block = CZipFileBase::ZipAlloc(nullptr, 8, 8);
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(base.m_allocations.IsEmpty());
+  CZipFileBase::ZipFree(nullptr, block);
+}
+
+TEST(ZipFileBase, DestructorReleasesEveryListedBlock) {
+  auto base = std::make_unique<CZipFileBase>();
+  for (unsigned i = 1; i <= 25; ++i) {  // more than one node block of the list
+    ASSERT_NE(CZipFileBase::ZipAlloc(base->ZlibOpaque(), i, 64), nullptr);
+  }
+  EXPECT_EQ(base->m_allocations.GetCount(), 25);
+  base.reset();  // the leak check of the sanitizer build finds any block left behind
+}
+
+TEST(ZipFileBase, OverflowingSizeIsRefusedAndBecomesMemoryException) {
+  CZipFileBase base;
+  EXPECT_EQ(CZipFileBase::ZipAlloc(base.ZlibOpaque(), 0x10000, 0x10000), nullptr);
+  EXPECT_EQ(CZipFileBase::ZipAlloc(base.ZlibOpaque(), 0xFFFFFFFFu, 2), nullptr);
+  EXPECT_TRUE(base.m_allocations.IsEmpty());
+  bool memory = false;
+  try {
+    base.CheckError(Z_MEM_ERROR);
+  } catch (CMemoryException* error) {
+    memory = true;
+    error->Delete();
+  }
+  EXPECT_TRUE(memory);
+  // The failure is reported once: zlib's own Z_MEM_ERROR after it is a CZipException again.
+  EXPECT_EQ(CatchZipError([&] { base.CheckError(Z_MEM_ERROR); }).cause, CZipException::memError);
+}
+
+TEST(ZipFileBase, ASuccessfulAllocationClearsAnEarlierFailure) {
+  CZipFileBase base;
+  EXPECT_EQ(CZipFileBase::ZipAlloc(nullptr, 0x10000, 0x10000), nullptr);
+  void* block = CZipFileBase::ZipAlloc(nullptr, 1, 1);
+  EXPECT_EQ(CatchZipError([&] { base.CheckError(Z_MEM_ERROR); }).cause, CZipException::memError);
+  CZipFileBase::ZipFree(nullptr, block);
+}
+
+TEST(ZipFileBase, ExceptionsNameTheOpenStorageAndNothingOnceClosed) {
+  ScratchFolder folder;
+  CZipWriter writer((folder / "a.zip").c_str(), false);
+  EXPECT_FALSE(writer.IsClosed());
+  const CaughtZipError open = CatchZipError([&] { writer.WriteEntryData("x", 1); });
+  EXPECT_EQ(open.cause, CZipException::badFuncParam);
+  EXPECT_EQ(open.fileName, folder / "a.zip");
+  EXPECT_TRUE(open.writing);
+  writer.Close("");
+  EXPECT_TRUE(writer.IsClosed());
+  const CaughtZipError closed = CatchZipError([&] { writer.WriteEntryData("x", 1); });
+  EXPECT_EQ(closed.cause, CZipException::badFuncParam);
+  EXPECT_EQ(closed.fileName, "");
+  EXPECT_TRUE(closed.writing);
+}
+
+TEST(ZipFileBase, FailedOpenThrowsThePlatformsCauseErrnoAndPath) {
+  ScratchFolder folder;
+  struct Case {
+    std::string path;
+    bool append;
+    int cause;
+    long osError;
+  };
+  const Case cases[] = {
+      {folder / "missing.zip", true, CFileException::fileNotFound, ENOENT},
+      {folder / "no-folder/a.zip", false, CFileException::badPath, ENOENT},
+      {folder.path(), false, CFileException::accessDenied, EISDIR},
+  };
+  for (const Case& c : cases) {
+    bool thrown = false;
+    try {
+      CZipWriter writer(c.path.c_str(), c.append);
+    } catch (CFileException* error) {
+      thrown = true;
+      EXPECT_EQ(error->m_cause, c.cause) << c.path;
+      EXPECT_EQ(error->m_lOsError, c.osError) << c.path;
+      EXPECT_EQ(error->m_strFileName.str(), c.path);
+      error->Delete();
+    }
+    EXPECT_TRUE(thrown) << c.path;
+  }
+  EXPECT_FALSE(PathExists(folder / "missing.zip"));
+}
+
+}  // namespace
