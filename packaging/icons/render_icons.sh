@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Renders the hicolor PNG icons from the SVG master beside this script (needs rsvg-convert,
-# from librsvg2-bin). The PNGs are committed; run this again after changing tolvane.svg.
+# Renders the hicolor PNG icons from the SVG masters beside this script (needs rsvg-convert,
+# from librsvg2-bin): 16 pixels from tolvane_small.svg, which lays the design on whole pixels,
+# the larger sizes from tolvane.svg. The PNGs are committed; run this after changing a master.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-for size in 16 32 48 256; do
-  rsvg-convert --width "$size" --height "$size" "$here/tolvane.svg" -o "$here/tolvane_$size.png"
+render() {
+  rsvg-convert --width "$2" --height "$2" "$here/$1" -o "$here/tolvane_$2.png"
+}
+render tolvane_small.svg 16
+for size in 32 48 256; do
+  render tolvane.svg "$size"
 done
