@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/zip_writer.h"
-#include "tests/core/file_fault.h"
+#include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST(ZipCentralDirBuffer, FailedWriteThrowsAndKeepsTheBytes) {
   {
     CFile file;
     ASSERT_TRUE(file.Open((folder / "dir").c_str(), CFile::modeCreate | CFile::modeWrite));
-    ScopedFileFault fault(FileOperation::write, ENOSPC);
+    NthFileFault fault(1, ENOSPC, "/dir");
     bool thrown = false;
     try {
       buffer.WriteTo(file);
@@ -117,6 +117,7 @@ TEST(ZipCentralDirBuffer, FailedWriteThrowsAndKeepsTheBytes) {
       error->Delete();
     }
     EXPECT_TRUE(thrown);
+    EXPECT_EQ(fault.FailedOperation(), FileOperation::write);
   }
   EXPECT_EQ(UsedBytesOfBlocks(buffer), (std::vector<uint32_t>{kBlock, kBlock, 17}));
   uint32_t count = 0;
