@@ -29,10 +29,6 @@ void CopyErrorMessage(const std::string& message, char* buffer, unsigned maxChar
   buffer[n] = '\0';
 }
 
-namespace {
-CMemoryException theMemoryException;
-}  // namespace
-
 bool CMemoryException::GetErrorMessage(char* buffer, unsigned maxChars,
                                        unsigned* helpContext) const {
   if (helpContext != nullptr) *helpContext = 0;
@@ -40,4 +36,9 @@ bool CMemoryException::GetErrorMessage(char* buffer, unsigned maxChars,
   return true;
 }
 
-void ThrowMemoryException() { throw &theMemoryException; }
+void ThrowMemoryException() {
+  // Made on first use rather than as a namespace-scope object, so that an allocation failing
+  // while other files' static objects are built still throws a fully built exception.
+  static CMemoryException instance;
+  throw &instance;
+}

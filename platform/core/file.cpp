@@ -74,8 +74,10 @@ CFile::~CFile() { Abort(); }
 bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   Abort();
   int fault = InjectedFileFault(FileOperation::open, path);
-  const bool writing = (flags & 0x3) != modeRead;
-  if (fault == 0 && writing && IsReadOnlyFile(path)) fault = EACCES;
+  // A create that truncates changes the file as much as a write does, whatever the access.
+  const bool changes =
+      (flags & 0x3) != modeRead || ((flags & modeCreate) != 0 && (flags & modeNoTruncate) == 0);
+  if (fault == 0 && changes && IsReadOnlyFile(path)) fault = EACCES;
   int descriptor = hFileNull;
   if (fault == 0) {
     descriptor = ::open(path, OpenFlagsFor(flags), 0666);
@@ -105,7 +107,7 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
 
 void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFilePath); }
 
-void CFile::WriteThrough(const char* bytes, size_t count) {
+void CFile::WriteThrough(const char* bytes, size_t count) const {
   while (count > 0) {
     int fault = InjectedFileFault(FileOperation::write, m_strFilePath);
     ssize_t written = -1;
@@ -121,7 +123,9 @@ void CFile::WriteThrough(const char* bytes, size_t count) {
   }
 }
 
-void CFile::Flush() {
+void CFile::Flush() { HandOn(); }
+
+void CFile::HandOn() const {
   if (m_pendingBytes == 0) return;
   // The buffer is emptied before the write, so that a failure is reported once, not again
   // by every later operation.
@@ -148,6 +152,8 @@ unsigned CFile::Read(void* buffer, unsigned count) {
 }
 
 void CFile::Write(const void* buffer, unsigned count) {
+  // Checked here because gathered bytes would otherwise wait for a file that never comes.
+  if (m_hFile == hFileNull) Fail(EBADF);
   const char* bytes = static_cast<const char*>(buffer);
   if (m_pendingBytes + count > kWriteBufferSize) Flush();
   if (count >= kWriteBufferSize) {
@@ -169,6 +175,10 @@ uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
   if (fault != 0) Fail(fault);
   const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
+  if (result < 0 && errno == EINVAL) {
+    // lseek's EINVAL means a position before the start, not a bad path as elsewhere.
+    throw new CFileException(CFileException::badSeek, EINVAL, m_strFilePath);
+  }
   if (result < 0) Fail(errno);
   m_position = static_cast<uint64_t>(result);
   return m_position;
@@ -182,11 +192,12 @@ uint64_t CFile::GetPosition() const {
 }
 
 uint64_t CFile::GetLength() const {
+  HandOn();
   const int fault = InjectedFileFault(FileOperation::length, m_strFilePath);
   if (fault != 0) Fail(fault);
   struct stat status {};
   if (fstat(m_hFile, &status) != 0) Fail(errno);
-  return std::max<uint64_t>(static_cast<uint64_t>(status.st_size), m_position);
+  return static_cast<uint64_t>(status.st_size);
 }
 
 void CFile::Close() {
@@ -232,6 +243,8 @@ bool CFile::GetStatus(CFileStatus& status) const {
   status.m_mtime = info.st_mtime;
   status.m_atime = info.st_atime;
   status.m_size = static_cast<uint64_t>(info.st_size);
+  // Gathered bytes end at the position; they lengthen the file once handed on.
+  if (m_pendingBytes > 0) status.m_size = std::max(status.m_size, m_position);
   status.m_attribute = AttributesFromMode(info.st_mode);
   status.m_szFullName = m_strFilePath;
   return true;

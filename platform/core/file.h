@@ -54,18 +54,22 @@ class CFile {
 
   // Opens path with the mode word. On failure answers FALSE and, when error is given, stores
   // the cause, the errno value and path in it. A folder, and an existing file whose read-only
-  // attribute is set when write access is asked for, fail with access denied (for every user,
-  // root included). A created file gets the mode 0666 less the process's umask.
+  // attribute is set when write access or a truncating create is asked for, fail with access
+  // denied (for every user, root included). A created file gets the mode 0666 less the
+  // process's umask. A missing file is "not found", a missing folder on the way "bad path".
   bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
   // Reads up to count bytes at the position; returns how many were read (0 at the end).
   unsigned Read(void* buffer, unsigned count);
-  // Writes count bytes at the position. A full disk throws diskFull.
+  // Writes count bytes at the position. A full disk throws diskFull (possibly from a later
+  // operation, see above); a file that is not open throws invalidFile.
   void Write(const void* buffer, unsigned count);
-  // Moves the position; returns the new position from the start.
+  // Moves the position; returns the new position from the start. A position before the start
+  // throws badSeek; one past the end is allowed and lengthens the file only when written.
   uint64_t Seek(int64_t offset, SeekPosition from);
   uint64_t SeekToEnd() { return Seek(0, end); }
   uint64_t GetPosition() const;
+  // The file's length, after handing buffered bytes on.
   uint64_t GetLength() const;
   // Hands buffered bytes to the system.
   void Flush();
@@ -77,7 +81,8 @@ class CFile {
 
   // The full path under which the file was opened; empty while it is not open.
   const CString& GetFilePath() const { return m_strFilePath; }
-  // Fills status from the open file. Answers FALSE, with status zeroed, when that fails.
+  // Fills status from the open file; the size counts bytes still in the write buffer. Answers
+  // FALSE, with status zeroed, when that fails.
   bool GetStatus(CFileStatus& status) const;
 
   // Gives the file at path the status's last-access and last-write times and its attribute
@@ -92,10 +97,12 @@ class CFile {
 
  private:
   [[noreturn]] void Fail(int error) const;
-  void WriteThrough(const char* bytes, size_t count);
+  // Writes what the buffer gathered; const so that GetLength can hand the buffer on too.
+  void HandOn() const;
+  void WriteThrough(const char* bytes, size_t count) const;
 
   CString m_strFilePath;
   uint64_t m_position = 0;
   std::unique_ptr<char[]> m_writeBuffer;
-  size_t m_pendingBytes = 0;
+  mutable size_t m_pendingBytes = 0;
 };

@@ -18,16 +18,20 @@ class CString {
   const std::string& str() const { return m_text; }
   char GetAt(int index) const { return m_text[static_cast<size_t>(index)]; }
 
-  // Index of the first `ch` at or after start, -1 when there is none.
+  // Index of the first `ch` at or after start, -1 when there is none (or start is negative).
   int Find(char ch, int start = 0) const {
-    return Index(m_text.find(ch, static_cast<size_t>(start)));
+    return start < 0 ? -1 : Index(m_text.find(ch, static_cast<size_t>(start)));
   }
   // Index of the last `ch`, -1 when there is none.
   int ReverseFind(char ch) const { return Index(m_text.rfind(ch)); }
-  // The first count bytes (all when count exceeds the length).
-  CString Left(int count) const { return m_text.substr(0, static_cast<size_t>(count)); }
-  // The bytes from first to the end (empty when first is at or past the end).
+  // The first count bytes (all when count exceeds the length, none when it is negative).
+  CString Left(int count) const {
+    return count <= 0 ? CString() : CString(m_text.substr(0, static_cast<size_t>(count)));
+  }
+  // The bytes from first to the end (empty when first is at or past the end; a negative first
+  // counts as 0).
   CString Mid(int first) const {
+    if (first < 0) first = 0;
     return first >= GetLength() ? CString() : CString(m_text.substr(static_cast<size_t>(first)));
   }
 

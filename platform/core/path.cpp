@@ -38,6 +38,8 @@ bool TryFullPath(const char* path, CString& fullPath) {
     size_t stop = input.find(kPathSeparator, start);
     if (stop == std::string::npos) stop = input.size();
     std::string component = input.substr(start, stop - start);
+    // The system refuses such a name wherever it stands, even where ".." would remove it.
+    if (component.size() > NAME_MAX) return false;
     if (component == "..") {
       if (!components.empty()) components.pop_back();
     } else if (!component.empty() && component != ".") {

@@ -8,7 +8,8 @@ inline constexpr char kPathSeparator = '/';
 
 // Resolves path against the current directory and removes "." and ".." components (".." at
 // the root stays at the root). A trailing separator is kept. Answers FALSE for an empty path,
-// a current directory that cannot be read, or a result longer than PATH_MAX - 1 bytes.
+// a current directory that cannot be read, a component longer than NAME_MAX (255) bytes, or
+// a result longer than PATH_MAX - 1 bytes.
 bool TryFullPath(const char* path, CString& fullPath);
 
 // TryFullPath that throws CFileException (bad path, with path) where it would answer FALSE.
