@@ -220,13 +220,17 @@ void CFile::Close() {
 
 void CFile::Abort() {
   if (m_hFile == hFileNull) return;
-  if (m_pendingBytes > 0) {
-    // Best effort: what was written before the failure stays in the file, as callers expect
-    // of a file that is closed on the way out of an error.
-    const ssize_t ignored = ::write(m_hFile, m_writeBuffer.get(), m_pendingBytes);
-    static_cast<void>(ignored);
-    m_pendingBytes = 0;
+  // Best effort: what was written before the failure stays in the file, as callers expect
+  // of a file that is closed on the way out of an error. The first error ends the attempt.
+  const char* bytes = m_writeBuffer.get();
+  while (m_pendingBytes > 0) {
+    const ssize_t written = ::write(m_hFile, bytes, m_pendingBytes);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    bytes += written;
+    m_pendingBytes -= static_cast<size_t>(written);
   }
+  m_pendingBytes = 0;
   ::close(m_hFile);
   m_hFile = hFileNull;
   m_strFilePath = CString();
