@@ -85,6 +85,14 @@ inline constexpr uint32_t kZip64LocalSizesLength = 16;
 // Every extra field record starts with its 2-byte header ID and 2-byte data length.
 inline constexpr uint32_t kExtraRecordHeaderSize = 4;
 
+// Zip64 writers put a Zip64 end record and its locator between the central directory and the
+// end record, also when the end record itself holds every value. The Zip64 end record has
+// kZip64EndRecordSize bytes when it carries no extensible data.
+inline constexpr uint32_t kZip64EndRecordSignature = 0x06064b50;
+inline constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+inline constexpr uint32_t kZip64EndRecordSize = 56;
+inline constexpr uint32_t kZip64LocatorSize = 20;
+
 // The end record lies within the last kEndRecordSearchExtent bytes of an archive: its 22 bytes
 // and a comment of up to 65535 - 22 bytes.
 inline constexpr uint32_t kEndRecordSearchExtent = 0xFFFF;

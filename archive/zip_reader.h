@@ -97,6 +97,9 @@ class CZipReader : public CZipFileBase {
  private:
   void Open(const char* path);
   uint32_t LocateEndRecord();
+  // Where the central directory ends, as a file position, for the end record at end: end
+  // itself, or the start of a Zip64 end record and locator that lie between the two.
+  uint32_t CentralDirEnd(uint32_t end);
   void ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffset, char* fileName,
                          uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                          char* comment, uint32_t commentSize);

@@ -56,12 +56,15 @@ void CZipReader::Open(const char* path) {
   // A marker in the size or the offset means a Zip64 end record holds the real values, which
   // this reader does not read. The sum is taken in 64 bits: a central directory that would
   // reach past 4 GiB cannot end before an end record that lies below it.
+  const uint32_t centralDirEnd = CentralDirEnd(end);
   if (m_storage.centralDirSize == zip_format::kZip64Marker ||
       m_storage.centralDirOffset == zip_format::kZip64Marker ||
-      end < static_cast<uint64_t>(m_storage.centralDirOffset) + m_storage.centralDirSize) {
+      centralDirEnd <
+          static_cast<uint64_t>(m_storage.centralDirOffset) + m_storage.centralDirSize) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  m_storage.bytesBeforeArchive = end - m_storage.centralDirOffset - m_storage.centralDirSize;
+  m_storage.bytesBeforeArchive =
+      centralDirEnd - m_storage.centralDirOffset - m_storage.centralDirSize;
   GoToFirstEntry();
 }
 
@@ -93,6 +96,18 @@ uint32_t CZipReader::LocateEndRecord() {
   // record past 4 GiB cannot be described by the archive's 32-bit offsets.
   if (found == 0 || found > zip_format::kMaxOffset) RaiseError(ZIPERR_BAD_ARCHIVE);
   return static_cast<uint32_t>(found);
+}
+
+uint32_t CZipReader::CentralDirEnd(uint32_t end) {
+  constexpr uint32_t zip64Records = zip_format::kZip64EndRecordSize + zip_format::kZip64LocatorSize;
+  if (end < zip64Records) return end;
+  uint32_t signature = 0;
+  m_storage.file.Seek(end - zip_format::kZip64LocatorSize, CFile::begin);
+  GetLong(signature);
+  if (signature != zip_format::kZip64LocatorSignature) return end;
+  m_storage.file.Seek(end - zip64Records, CFile::begin);
+  GetLong(signature);
+  return signature == zip_format::kZip64EndRecordSignature ? end - zip64Records : end;
 }
 
 void CZipReader::GoToFirstEntry() {

@@ -237,6 +237,31 @@ TEST_F(ZipReaderOpen, DataInFrontIsSkipped) {
   }
 }
 
+// Zip64 writers place a Zip64 end record and its locator between the central directory and an
+// end record that holds every value itself; the central directory ends before them.
+TEST_F(ZipReaderOpen, Zip64EndRecordsBeforeTheEndRecordAreSkipped) {
+  std::string compressed;
+  const EntryRecord record = DistinctEntry(&compressed);
+  const std::string entry = LocalHeader(record) + compressed;
+  const std::string central = CentralHeader(record);
+  const uint64_t zip64Offset = entry.size() + central.size();
+  const std::string zip64End = LittleEndian(0x06064b50, 4) + LittleEndian(44, 8) +
+                               LittleEndian(45, 2) + LittleEndian(45, 2) + LittleEndian(0, 8) +
+                               LittleEndian(1, 8) + LittleEndian(1, 8) +
+                               LittleEndian(central.size(), 8) + LittleEndian(entry.size(), 8);
+  const std::string locator = LittleEndian(0x07064b50, 4) + LittleEndian(0, 4) +
+                              LittleEndian(zip64Offset, 8) + LittleEndian(1, 4);
+  ASSERT_EQ(zip64End.size(), 56u);
+  const std::string archive = entry + central + zip64End + locator +
+                              EndRecord({0, 0, 1, 1, static_cast<uint32_t>(central.size()),
+                                         static_cast<uint32_t>(entry.size()), ""});
+  for (const std::string front : {"", "in front"}) {
+    CZipReader reader(WriteArchive(m_folder, front + archive).c_str());
+    EXPECT_EQ(ReadWholeEntry(reader), "hello, reader\n") << "front " << front.size();
+    reader.Close();
+  }
+}
+
 TEST_F(ZipReaderOpen, NameTerminatedOnlyWhenBufferIsLonger) {
   CZipReader reader(WriteArchive(m_folder, DistinctArchive()).c_str());
   const std::string name = "dir/name.txt";
