@@ -31,7 +31,10 @@ CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
   CString folder;
   SplitPath(FullPath(archivePath), nullptr, &folder);
   const CString target = FullPath(folder + storedName);
-  // Longer than the folder: a name such as "docs/.." resolves to the folder itself.
+  // A name such as "../data" beside a folder data gives the folder itself.
+  if (target + "/" == folder) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
+  }
   const bool inside = target.GetLength() > folder.GetLength() &&
                       target.Left(folder.GetLength()) == folder &&
                       FoldersOnTheWayAreReal(folder, target);

@@ -1,0 +1,170 @@
+// Replacing a file by name through a temporary file beside it.
+#include "app/commands/replacement_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/core/file_exception.h"
+#include "tests/app/command_fixtures.h"
+#include "tests/support/nth_file_fault.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+void WriteThroughReplacement(const std::string& destination, const std::string& bytes) {
+  CReplacementFile file(destination.c_str());
+  file.File().Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+  file.File().Close();
+  file.Commit();
+}
+
+TEST(ReplacementFileTest, CommitPutsTheNewContentUnderTheName) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "old");
+  WriteThroughReplacement(folder / "a.txt", "new content");
+  EXPECT_EQ(ReadFileBytes(folder / "a.txt"), "new content");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"a.txt"});
+}
+
+TEST(ReplacementFileTest, CreatesTheDestinationWhenMissing) {
+  ScratchFolder folder;
+  WriteThroughReplacement(folder / "new.txt", "x");
+  EXPECT_EQ(ReadFileBytes(folder / "new.txt"), "x");
+}
+
+TEST(ReplacementFileTest, TemporaryFileLiesBesideTheDestinationWithOrdinaryPermissions) {
+  ScratchFolder folder;
+  const mode_t previousMask = umask(022);
+  {
+    CReplacementFile file((folder / "a.txt").c_str());
+    const std::string temporary(file.TemporaryPath());
+    EXPECT_EQ(temporary.rfind(folder.path() + "/.tolvane-", 0), 0u) << temporary;
+    EXPECT_EQ(PermissionBits(temporary), 0644u);
+    EXPECT_EQ(folder.List().size(), 1u);
+  }
+  umask(previousMask);
+  EXPECT_TRUE(folder.List().empty());
+}
+
+TEST(ReplacementFileTest, TwoAtOnceGetDifferentNames) {
+  ScratchFolder folder;
+  CReplacementFile first((folder / "a.txt").c_str());
+  CReplacementFile second((folder / "a.txt").c_str());
+  EXPECT_NE(std::string(first.TemporaryPath()), std::string(second.TemporaryPath()));
+}
+
+TEST(ReplacementFileTest, WithoutCommitNothingStaysAndTheOldFileIsUnchanged) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "old");
+  {
+    CReplacementFile file((folder / "a.txt").c_str());
+    file.File().Write("partial", 7);
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "a.txt"), "old");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"a.txt"});
+}
+
+TEST(ReplacementFileTest, SymbolicLinkIsReplacedAndItsTargetLeftAlone) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "elsewhere.txt", "target");
+  MakeSymbolicLink(folder / "elsewhere.txt", folder / "link.txt");
+  WriteThroughReplacement(folder / "link.txt", "new");
+  EXPECT_FALSE(IsSymbolicLink(folder / "link.txt"));
+  EXPECT_EQ(ReadFileBytes(folder / "link.txt"), "new");
+  EXPECT_EQ(ReadFileBytes(folder / "elsewhere.txt"), "target");
+}
+
+TEST(ReplacementFileTest, DanglingSymbolicLinkIsReplaced) {
+  ScratchFolder folder;
+  MakeSymbolicLink(folder / "nowhere", folder / "link.txt");
+  WriteThroughReplacement(folder / "link.txt", "new");
+  EXPECT_EQ(ReadFileBytes(folder / "link.txt"), "new");
+  EXPECT_FALSE(PathExists(folder / "nowhere"));
+}
+
+struct RefusedCase {
+  const char* what;
+  void (*make)(const std::string& path);
+};
+
+class RefusedDestinationTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedDestinationTest, FailsWithAccessDeniedAndCreatesNothing) {
+  ScratchFolder folder;
+  const std::string destination = folder / "a.txt";
+  GetParam().make(destination);
+  const std::vector<std::string> before = folder.List();
+  const CaughtFailure failure = CatchFailure([&] { CReplacementFile file(destination.c_str()); });
+  EXPECT_TRUE(failure.thrown);
+  EXPECT_EQ(failure.className, "CFileException");
+  EXPECT_EQ(failure.cause, CFileException::accessDenied);
+  EXPECT_EQ(failure.fileName, destination);
+  EXPECT_EQ(folder.List(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, RefusedDestinationTest,
+    testing::Values(
+        RefusedCase{"ReadOnlyFile",
+                    [](const std::string& path) {
+                      WriteFileBytes(path, "old");
+                      MakeReadOnly(path);
+                    }},
+        RefusedCase{"Folder", [](const std::string& path) { mkdir(path.c_str(), 0755); }},
+        RefusedCase{"NamedPipe", [](const std::string& path) { mkfifo(path.c_str(), 0644); }}),
+    [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.what); });
+
+TEST(ReplacementFileTest, ReadOnlyFileBecomingSoWhileWritingIsStillRefused) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "old");
+  const CaughtFailure failure = CatchFailure([&] {
+    CReplacementFile file((folder / "a.txt").c_str());
+    file.File().Close();
+    MakeReadOnly(folder / "a.txt");
+    file.Commit();
+  });
+  EXPECT_EQ(failure.cause, CFileException::accessDenied);
+  EXPECT_EQ(ReadFileBytes(folder / "a.txt"), "old");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"a.txt"});
+}
+
+TEST(ReplacementFileTest, MissingFolderIsABadPathOfTheDestination) {
+  ScratchFolder folder;
+  const std::string destination = folder / "missing/a.txt";
+  const CaughtFailure failure = CatchFailure([&] { CReplacementFile file(destination.c_str()); });
+  EXPECT_EQ(failure.cause, CFileException::badPath);
+  EXPECT_EQ(failure.fileName, destination);
+  EXPECT_EQ(failure.message, destination + " contains an invalid path.");
+}
+
+TEST(ReplacementFileTest, FailedMoveNamesTheDestinationAndLeavesNothing) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "old");
+  const CaughtFailure failure = CatchFailure([&] {
+    CReplacementFile file((folder / "a.txt").c_str());
+    file.File().Close();
+    NthFileFault fault(3, EIO);  // the kind and the attributes of a.txt, then the move
+    file.Commit();
+    EXPECT_EQ(fault.FailedOperation(), FileOperation::rename);
+  });
+  EXPECT_EQ(failure.cause, CFileException::hardIO);
+  EXPECT_EQ(failure.fileName, folder / "a.txt");
+  EXPECT_EQ(ReadFileBytes(folder / "a.txt"), "old");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"a.txt"});
+}
+
+TEST(ReplacementFileTest, RetargetRenamesOnlyExceptionsOfTheTemporaryFile) {
+  ScratchFolder folder;
+  CReplacementFile file((folder / "a.txt").c_str());
+  const CString other = (folder / "other").c_str();
+  for (const CString& named : {file.TemporaryPath(), file.File().GetFilePath(), other}) {
+    CFileException error(CFileException::diskFull, ENOSPC, named);
+    file.Retarget(&error);
+    EXPECT_EQ(std::string(error.m_strFileName),
+              named == other ? std::string(other) : folder / "a.txt");
+  }
+}
+
+}  // namespace
