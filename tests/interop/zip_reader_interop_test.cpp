@@ -2,6 +2,7 @@
 // CRC-checked, and compared with what the peer itself extracts from the same archive.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ const PeerCase kPeerCases[] = {
      "f.close(); z.close()\"",
      kPythonExtract, 8, false, 0},
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const PeerCase& peer, std::ostream* out) { *out << peer.name; }
 
 ProcessResult RunShell(const std::string& command, const std::string& folder) {
   return RunProcess({"sh", "-c", command}, folder);
