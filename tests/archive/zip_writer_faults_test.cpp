@@ -1,0 +1,53 @@
+// CZipWriter under failing file operations: each operation of writing an archive fails in turn,
+// and every failure arrives as the platform's CFileException with the archive's path.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "archive/zip_writer.h"
+#include "tests/support/nth_file_fault.h"
+#include "tests/support/record_reader.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/written_archive.h"
+
+namespace {
+
+TEST(ZipWriterFaults, EachFailingFileOperationArrivesAsFileException) {
+  const std::vector<EntrySpec> entries = {
+      {.name = "big", .data = RandomBytes(300000)},  // more than the file's own write buffer
+      {.name = "small", .data = TextLikeBytes(500)}};
+  for (const int error : {EIO, ENOSPC}) {
+    int failures = 0;
+    for (int call = 1;; ++call) {
+      ScratchFolder folder;
+      const std::string path = folder / "faults.zip";
+      NthFileFault fault(call, error, "/faults.zip");
+      bool thrown = false;
+      try {
+        WriteArchive(path, entries);
+      } catch (CFileException* caught) {
+        thrown = true;
+        EXPECT_EQ(caught->m_lOsError, error) << "call " << call;
+        EXPECT_EQ(caught->m_cause,
+                  error == EIO ? CFileException::hardIO : CFileException::diskFull);
+        EXPECT_EQ(caught->m_strFileName.str(), path) << "call " << call;
+        caught->Delete();
+      }
+      EXPECT_EQ(thrown, fault.Fired()) << "call " << call;
+      if (!fault.Fired()) {
+        // The run that no fault reached wrote a complete archive.
+        const std::string bytes = ReadFileBytes(path);
+        const ArchiveRecords records = ReadArchiveRecords(bytes);
+        ASSERT_EQ(records.central.size(), 2u);
+        EXPECT_EQ(RawInflate(EntryData(bytes, records.central[0])), entries[0].data);
+        break;
+      }
+      ++failures;
+      ASSERT_LT(call, 200) << "the archive never got written";
+    }
+    EXPECT_GE(failures, 8);  // open, seeks, positions, writes and close were all reached
+  }
+}
+
+}  // namespace
