@@ -1,0 +1,41 @@
+// Dialog units from the dialog font's metrics.
+#include "platform/ui/dialog_units.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+namespace {
+
+// number * numerator / denominator rounded to the nearest integer, halves away from zero.
+int MulDiv(int number, int numerator, int denominator) {
+  const long long product = static_cast<long long>(number) * numerator;
+  const long long half = denominator / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                       : (product - half) / denominator);
+}
+
+}  // namespace
+
+QFont DialogFont(const char* typeFace, int pointSize, int weight, bool italic) {
+  QFont font(QString::fromUtf8(typeFace));
+  if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0) {
+    font = QApplication::font();
+  }
+  font.setPointSize(pointSize);
+  font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+  font.setItalic(italic);
+  return font;
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {MulDiv(letters, 1, 52), metrics.height()};
+}
+
+QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
+  return QRect(MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
+               MulDiv(cy, units.cy, 8));
+}

@@ -1,0 +1,159 @@
+// The dialog widget: built from its template, it turns Qt's events into the window's messages.
+#include "platform/ui/dialog_widget.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/win_constants.h"
+#include "platform/ui/wnd.h"
+
+namespace {
+
+// A static control's text without mnemonic processing: "&x" shows as "x", "&&" as "&".
+QString WithoutMnemonics(const char* text) {
+  QString shown;
+  const QString source = QString::fromUtf8(text);
+  for (qsizetype i = 0; i < source.size(); ++i) {
+    if (source[i] == u'&' && i + 1 < source.size()) ++i;
+    shown += source[i];
+  }
+  return shown;
+}
+
+Qt::WindowFlags FlagsFor(DWORD style) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+  if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+  if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  return flags;
+}
+
+}  // namespace
+
+AfxDialogWidget::AfxDialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate, QWidget* owner)
+    : QDialog(owner, FlagsFor(dialogTemplate.style)), m_pWnd(wnd) {
+  setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+  setFont(DialogFont(dialogTemplate.typeFace, dialogTemplate.pointSize, dialogTemplate.weight,
+                     dialogTemplate.italic));
+  const DialogBaseUnits units = BaseUnitsOf(font());
+  const QRect frame = MapDialogRect(units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx,
+                                    dialogTemplate.cy);
+  // A modal frame is not resizable. At (0, 0) the dialog is centred over its owner (Qt's own
+  // placement of a dialog); elsewhere it sits at that offset from the owner's client area.
+  setFixedSize(frame.size());
+  if (!frame.topLeft().isNull()) {
+    move(owner != nullptr ? owner->mapToGlobal(frame.topLeft()) : frame.topLeft());
+  }
+  for (const DialogItemTemplate& item : dialogTemplate.items) AddControl(item, units);
+
+  if ((dialogTemplate.style & WS_SYSMENU) != 0) {
+    auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(systemMenuKey, &QShortcut::activated, this,
+            [this] { ShowSystemMenuAt(mapToGlobal(QPoint(0, 0))); });
+  }
+  auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(helpKey, &QShortcut::activated, this, [this] { SendCommand(ID_HELP, nullptr); });
+}
+
+void AfxDialogWidget::AddControl(const DialogItemTemplate& item, const DialogBaseUnits& units) {
+  QWidget* control = nullptr;
+  const QRect place = MapDialogRect(units, item.x, item.y, item.cx, item.cy);
+  QSize size = place.size();
+  if (item.windowClass == kButtonClass) {
+    auto* button = new QPushButton(QString::fromUtf8(item.text), this);
+    button->setDefault((item.style & BS_DEFPUSHBUTTON) != 0);
+    const int id = item.id;
+    connect(button, &QPushButton::clicked, this, [this, id, button] { SendCommand(id, button); });
+    control = button;
+  } else {
+    auto* label = new QLabel(this);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if ((item.style & SS_TYPEMASK) == SS_ICON) {
+      // An icon static shows the icon at the standard icon size, whatever the template says.
+      if (HICON icon = AfxLoadIcon(item.iconId); icon != nullptr) {
+        size = QSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        label->setPixmap(icon->icon.pixmap(size));
+      }
+    } else {
+      label->setWordWrap(true);
+      label->setTextFormat(Qt::PlainText);
+      label->setText((item.style & SS_NOPREFIX) != 0 ? QString::fromUtf8(item.text)
+                                                     : WithoutMnemonics(item.text));
+    }
+    control = label;
+  }
+  control->move(place.topLeft());
+  control->setFixedSize(size);
+  if (item.id != -1) control->setObjectName(QString::number(item.id));
+  if ((item.style & WS_TABSTOP) != 0) {
+    control->setFocusPolicy(Qt::StrongFocus);
+    if (m_pLastControl != nullptr) setTabOrder(m_pLastControl, control);
+    m_pLastControl = control;
+  } else {
+    control->setFocusPolicy(Qt::NoFocus);
+  }
+  control->setVisible((item.style & WS_VISIBLE) != 0);
+}
+
+QWidget* AfxDialogWidget::Control(int id) const {
+  if (id == -1) return nullptr;
+  return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void AfxDialogWidget::SendCommand(int id, QWidget* control) {
+  if (m_pWnd == nullptr) return;
+  m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(control));
+}
+
+void AfxDialogWidget::ShowSystemMenuAt(const QPoint& globalPosition) {
+  if (m_pWnd != nullptr) m_pWnd->PopUpSystemMenu(globalPosition.x(), globalPosition.y());
+}
+
+QPainter* AfxDialogWidget::BeginPaint() {
+  return m_pPaintEvent != nullptr ? new QPainter(this) : nullptr;
+}
+
+void AfxDialogWidget::PaintDefault() {
+  if (m_pPaintEvent != nullptr) QDialog::paintEvent(m_pPaintEvent);
+}
+
+void AfxDialogWidget::EndModal(int result) { QDialog::done(result); }
+
+void AfxDialogWidget::accept() { SendCommand(IDOK, nullptr); }
+
+void AfxDialogWidget::reject() { SendCommand(IDCANCEL, nullptr); }
+
+void AfxDialogWidget::closeEvent(QCloseEvent* event) {
+  // The close box is the system menu's Close: the window decides through its system command.
+  if (m_pWnd != nullptr && isVisible()) m_pWnd->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (isVisible()) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
+}
+
+void AfxDialogWidget::paintEvent(QPaintEvent* event) {
+  if (m_pWnd == nullptr) return QDialog::paintEvent(event);
+  m_pPaintEvent = event;
+  m_pWnd->SendMessage(WM_PAINT, 0, 0);
+  m_pPaintEvent = nullptr;
+}
+
+void AfxDialogWidget::contextMenuEvent(QContextMenuEvent* event) {
+  // Controls that take no focus (static texts and icons) count as the dialog's background.
+  const QWidget* under = childAt(event->pos());
+  if (event->reason() == QContextMenuEvent::Mouse &&
+      (under == nullptr || under->focusPolicy() == Qt::NoFocus)) {
+    ShowSystemMenuAt(event->globalPos());
+    event->accept();
+    return;
+  }
+  event->ignore();
+}

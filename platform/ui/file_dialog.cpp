@@ -1,0 +1,53 @@
+// The open-file dialog on QFileDialog.
+#include "platform/ui/file_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/wnd.h"
+
+CFileDialog::CFileDialog(bool bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName,
+                         DWORD dwFlags, const char* /*lpszFilter*/, CWnd* pParentWnd)
+    : m_bOpenFileDialog(bOpenFileDialog),
+      m_strDefExt(lpszDefExt),
+      m_strFileName(lpszFileName),
+      m_dwFlags(dwFlags),
+      m_pParentWnd(pParentWnd) {}
+
+int CFileDialog::DoModal() {
+  m_selection.clear();
+  if (!m_bOpenFileDialog) return IDCANCEL;
+  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : AfxGetActiveOwner();
+  QFileDialog dialog(owner);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Multiple selection can only take existing files in Qt's dialog; single selection takes
+  // any name, so a typed name of no file reaches the caller, which then fails to open it.
+  dialog.setFileMode((m_dwFlags & OFN_ALLOWMULTISELECT) != 0 ? QFileDialog::ExistingFiles
+                                                             : QFileDialog::AnyFile);
+  dialog.setDirectory(QDir::current());
+  if (!m_strDefExt.IsEmpty()) dialog.setDefaultSuffix(QString::fromUtf8(m_strDefExt.str().c_str()));
+  if (!m_strFileName.IsEmpty()) dialog.selectFile(QString::fromUtf8(m_strFileName.str().c_str()));
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  for (const QString& path : dialog.selectedFiles()) {
+    m_selection.emplace_back(QFile::encodeName(QDir::cleanPath(path)).toStdString());
+  }
+  return m_selection.empty() ? IDCANCEL : IDOK;
+}
+
+CString CFileDialog::GetPathName() const {
+  return m_selection.empty() ? CString() : m_selection.front();
+}
+
+POSITION CFileDialog::GetStartPosition() const {
+  return m_selection.empty() ? nullptr : &m_selection.front();
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const {
+  const auto* current = static_cast<const CString*>(pos);
+  const CString* last = &m_selection.back();
+  pos = current == last ? nullptr : current + 1;
+  return *current;
+}

@@ -1,0 +1,46 @@
+// Message boxes on QMessageBox.
+#include "platform/ui/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/ui/win_app.h"
+#include "platform/ui/wnd.h"
+
+namespace {
+
+QMessageBox::Icon IconFor(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP:
+      return QMessageBox::Critical;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+HWND AfxGetActiveOwner() {
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr) return modal;
+  CWinApp* app = AfxGetApp();
+  return app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->m_hWnd : nullptr;
+}
+
+int AfxShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  QMessageBox box(IconFor(type), QString::fromUtf8(caption != nullptr ? caption : AfxGetAppName()),
+                  QString::fromUtf8(text), QMessageBox::Ok,
+                  owner != nullptr ? owner : AfxGetActiveOwner());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  return IDOK;
+}
+
+int AfxMessageBox(const char* text, UINT type) {
+  return AfxShowMessageBox(nullptr, text, nullptr, type);
+}

@@ -1,0 +1,72 @@
+// CWinApp: the application object. The program defines exactly one, globally; the entry
+// point runs AfxWinMain, which starts Qt and calls the object's start-up hook.
+#pragma once
+
+#include "platform/core/exception.h"
+#include "platform/core/narrow_string.h"
+#include "platform/ui/cmd_target.h"
+
+class CWnd;
+
+class CWinApp : public CCmdTarget {
+ public:
+  // Makes this the application object (AfxGetApp). appName null: the name comes from the
+  // version resource (see AfxGetAppName).
+  explicit CWinApp(const char* appName = nullptr);
+  ~CWinApp() override;
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  // The start-up hook, called once by AfxWinMain after Qt has started. Answering FALSE ends
+  // the program without running the event loop. The default answers TRUE.
+  virtual bool InitInstance();
+  // Runs Qt's event loop until the application quits, then ExitInstance; answers its result.
+  virtual int Run();
+  // The exit processing; answers the process's exit status (0).
+  virtual int ExitInstance();
+
+  // Reports an exception that escaped a handler of message: AfxReportException's boxes.
+  // Answers 0. The caller deletes the exception.
+  virtual LRESULT ProcessWndProcException(CException* exception, UINT message);
+
+  // The icon resource id (AfxLoadIcon).
+  HICON LoadIcon(UINT id) const;
+  // Kept for programs written for a platform with two looks of dialog controls; Qt's
+  // controls have one, so this does nothing and answers TRUE.
+  bool Enable3dControls();
+
+  // The main window: the program sets it; destroying that window clears it.
+  CWnd* m_pMainWnd = nullptr;
+  // The application name given to the constructor, or null.
+  const char* m_pszAppName = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+
+ protected:
+  // The default Help command (ID_HELP, F1 in a dialog): the program has no help file, so it
+  // says so in a message box.
+  void OnHelp();
+};
+
+// The one application object, or null before it is constructed or after it is destroyed.
+CWinApp* AfxGetApp();
+
+// The application name, the caption of every message box: the name given to CWinApp, else
+// the version resource's internal name ("InternalName"), else the executable's file name
+// without its extension.
+const char* AfxGetAppName();
+
+// Kept for programs whose dialogs may host ActiveX controls; there are none here, so it does
+// nothing.
+void AfxEnableControlContainer();
+
+// Reports exception in a message box: a CMemoryException as "Out of memory." with the
+// exclamation icon (system-modal); any other as its own message, or "Internal application
+// error." when it has none, with the stop icon. Needs the Qt application.
+void AfxReportException(CException* exception);
+
+// The program's start: creates the Qt application from argc and argv, fixes the application
+// name, calls the application object's InitInstance, and runs its event loop only when that
+// answers TRUE; answers the exit status from ExitInstance. Needs a display (see
+// AfxDisplayAvailable) and an application object.
+int AfxWinMain(int argc, char** argv);
