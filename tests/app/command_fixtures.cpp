@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/failure_message.h"
@@ -59,6 +61,17 @@ void MakeSymbolicLink(const std::string& target, const std::string& linkPath) {
 bool IsSymbolicLink(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+std::vector<std::string> TreeOf(const std::string& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string path = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_directory() && !entry.is_symlink()) path += "/";
+    paths.push_back(path);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 void RunZipTool(const std::string& folder, const std::vector<std::string>& arguments) {

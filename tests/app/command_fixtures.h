@@ -21,6 +21,9 @@ mode_t PermissionBits(const std::string& path);
 void MakeReadOnly(const std::string& path);
 void MakeSymbolicLink(const std::string& target, const std::string& linkPath);
 bool IsSymbolicLink(const std::string& path);
+// Every path below root relative to it, folders with a trailing '/', sorted; symbolic links
+// are listed, not followed.
+std::vector<std::string> TreeOf(const std::string& root);
 
 // Runs Info-ZIP zip in folder with arguments (for example {"-0", "a.zip", "a.txt"}); fails the
 // test when it fails.

@@ -1,0 +1,71 @@
+// The command line's texts for each kind of failure.
+#include "app/failure_message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/commands/unsafe_entry_exception.h"
+#include "archive/zip_exception.h"
+#include "platform/core/file_exception.h"
+
+namespace {
+
+TEST(FailureMessageTest, FileExceptionGivesItsOwnText) {
+  CFileException error(CFileException::fileNotFound, 2, "/x/a.txt");
+  EXPECT_EQ(FailureMessage(&error), "/x/a.txt was not found.");
+}
+
+TEST(FailureMessageTest, MemoryExceptionIsOutOfMemory) {
+  CMemoryException error;
+  EXPECT_EQ(FailureMessage(&error), "Out of memory.");
+}
+
+struct ZipCase {
+  int cause;
+  bool writing;
+  const char* text;
+};
+
+class ZipFailureMessageTest : public testing::TestWithParam<ZipCase> {};
+
+TEST_P(ZipFailureMessageTest, NamesTheArchiveAndTheCause) {
+  CZipException error(GetParam().cause, "/x/a.zip", GetParam().writing);
+  EXPECT_EQ(FailureMessage(&error), std::string("/x/a.zip: ") + GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ZipFailureMessageTest,
+    testing::Values(
+        ZipCase{CZipException::badZipFile, false, "the archive is damaged or not a ZIP archive."},
+        ZipCase{CZipException::badCrc, false,
+                "the extracted data does not match its CRC-32; the archive is damaged."},
+        ZipCase{CZipException::dataError, false, "the compressed data is damaged."},
+        ZipCase{CZipException::bufError, false,
+                "the compressed data ends too early; the archive is damaged."},
+        ZipCase{CZipException::memError, true, "out of memory."},
+        ZipCase{CZipException::badFuncParam, true, "the file is too large for a ZIP archive."},
+        ZipCase{CZipException::versionError, true, "the compression library failed."}));
+
+TEST(FailureMessageTest, ZipExceptionWithoutArchiveSaysTheArchive) {
+  CZipException error(CZipException::badZipFile, nullptr, false);
+  EXPECT_EQ(FailureMessage(&error), "the archive: the archive is damaged or not a ZIP archive.");
+}
+
+TEST(FailureMessageTest, RefusedEntryTellsWhy) {
+  CUnsafeEntryException outside(CUnsafeEntryException::outsideFolder, "/x/a.zip", "../b");
+  EXPECT_EQ(FailureMessage(&outside),
+            "/x/a.zip: the first entry \"../b\" leads outside the archive's folder; nothing was "
+            "extracted.");
+  CUnsafeEntryException folder(CUnsafeEntryException::folderEntry, "/x/a.zip", "docs/");
+  EXPECT_EQ(FailureMessage(&folder),
+            "/x/a.zip: the first entry \"docs/\" names a folder, not a file; nothing was "
+            "extracted.");
+}
+
+TEST(FailureMessageTest, ExceptionWithoutTextIsUnexpected) {
+  CException error(false);
+  EXPECT_EQ(FailureMessage(&error), "An unexpected error occurred.");
+}
+
+}  // namespace

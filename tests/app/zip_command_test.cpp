@@ -1,0 +1,289 @@
+// The Zip command on real files: names, content, time and attributes of each archive, and what
+// stays after each way it can fail.
+#include "app/commands/zip_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "app/commands/unicode_path_field.h"
+#include "archive/zip_format.h"
+#include "platform/core/file_exception.h"
+#include "tests/app/command_fixtures.h"
+#include "tests/support/nth_file_fault.h"
+#include "tests/support/record_reader.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+// The one entry of the archive at path, as its two headers and its inflated data give it.
+struct ZippedEntry {
+  EntryRecord local;
+  EntryRecord central;
+  std::string data;
+};
+
+ZippedEntry ReadOnlyEntry(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  const ArchiveRecords records = ReadArchiveRecords(bytes);
+  EXPECT_EQ(records.central.size(), 1u);
+  ZippedEntry entry;
+  entry.central = records.central.at(0);
+  entry.local = ReadLocalHeader(bytes, entry.central.localHeaderOffset);
+  entry.data = RawInflate(EntryData(bytes, entry.central));
+  return entry;
+}
+
+void Zip(const std::vector<std::string>& paths) {
+  std::vector<CString> arguments;
+  for (const std::string& path : paths) arguments.emplace_back(path.c_str());
+  ZipFiles(arguments);
+}
+
+TEST(ZipCommandTest, ReportGivesReportZipHoldingItAtLevelNine) {
+  ScratchFolder folder;
+  const std::string data = TextLikeBytes(10000);
+  WriteFileBytes(folder / "report.txt", data);
+  Zip({folder / "report.txt"});
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"report.txt", "report.zip"}));
+  const ZippedEntry entry = ReadOnlyEntry(folder / "report.zip");
+  EXPECT_EQ(entry.central.name, "report.txt");
+  EXPECT_EQ(entry.local.name, "report.txt");
+  EXPECT_EQ(entry.central.method, zip_format::kMethodDeflated);
+  EXPECT_EQ(entry.central.flag, zip_format::kFlagMaximumCompression);
+  EXPECT_EQ(entry.data, data);
+  EXPECT_EQ(entry.central.crc, Crc32(data));
+  EXPECT_EQ(entry.local.crc, entry.central.crc);
+  EXPECT_EQ(entry.local.compressedSize, entry.central.compressedSize);
+  EXPECT_EQ(EntryData(ReadFileBytes(folder / "report.zip"), entry.central), RawDeflate(data, 9));
+  EXPECT_EQ(entry.central.extra, "");
+  EXPECT_EQ(entry.local.extra, "");
+}
+
+TEST(ZipCommandTest, SizesAroundTheCopyBufferRoundTrip) {
+  ScratchFolder folder;
+  for (size_t size : {0u, 1u, 2047u, 2048u, 2049u, 4096u, 100000u}) {
+    const std::string data = RandomBytes(size, static_cast<unsigned>(size));
+    WriteFileBytes(folder / "f.bin", data);
+    Zip({folder / "f.bin"});
+    const ZippedEntry entry = ReadOnlyEntry(folder / "f.zip");
+    EXPECT_EQ(entry.data, data) << size;
+    EXPECT_EQ(entry.central.uncompressedSize, size);
+    EXPECT_EQ(entry.central.crc, size == 0 ? 0u : Crc32(data)) << size;
+  }
+}
+
+struct TimeCase {
+  const char* what;
+  int year, month, day, hour, minute, second;
+  uint32_t dosDate;
+};
+
+class ZipTimeTest : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(ZipTimeTest, StoresTheModificationTimeAsLocalTime) {
+  ScopedTimeZone zone("Europe/Berlin");
+  const TimeCase& c = GetParam();
+  ScratchFolder folder;
+  WriteFileBytes(folder / "t.txt", "time");
+  SetModificationTime(folder / "t.txt",
+                      LocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
+  Zip({folder / "t.txt"});
+  const ZippedEntry entry = ReadOnlyEntry(folder / "t.zip");
+  EXPECT_EQ(entry.central.dosDate, c.dosDate);
+  EXPECT_EQ(entry.local.dosDate, c.dosDate);
+}
+
+constexpr uint32_t DosWord(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<uint32_t>(((year - 1980) * 16 + month) * 32 + day) << 16 |
+         static_cast<uint32_t>((hour * 64 + minute) * 32 + second / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, ZipTimeTest,
+    testing::Values(TimeCase{"Summer", 2021, 7, 15, 13, 45, 31, DosWord(2021, 7, 15, 13, 45, 30)},
+                    TimeCase{"Winter", 2021, 1, 15, 8, 0, 0, DosWord(2021, 1, 15, 8, 0, 0)},
+                    TimeCase{"LeapDay", 2000, 2, 29, 13, 45, 30, 0x285D6DAF},
+                    TimeCase{"Before1980", 1975, 6, 1, 12, 0, 0, 0x00210000},
+                    // One second before 1970 in UTC: the invalid calendar time value -1.
+                    TimeCase{"InvalidValue", 1970, 1, 1, 0, 59, 59, 0x00210000},
+                    TimeCase{"After2107", 2120, 1, 1, 0, 0, 0, 0xFF9FBF7D}),
+    [](const testing::TestParamInfo<TimeCase>& param) { return std::string(param.param.what); });
+
+TEST(ZipCommandTest, StoresTheAttributesWritableAndReadOnly) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "w.txt", "w");
+  WriteFileBytes(folder / "r.txt", "r");
+  MakeReadOnly(folder / "r.txt");
+  Zip({folder / "w.txt", folder / "r.txt"});
+  EXPECT_EQ(ReadOnlyEntry(folder / "w.zip").central.externalAttr, 0x20u);
+  EXPECT_EQ(ReadOnlyEntry(folder / "r.zip").central.externalAttr, 0x21u);
+  EXPECT_EQ(ReadOnlyEntry(folder / "r.zip").central.internalAttr, 0u);
+}
+
+TEST(ZipCommandTest, SeveralFilesGiveOneArchiveEach) {
+  ScratchFolder folder;
+  mkdir((folder / "my.docs").c_str(), 0755);
+  WriteFileBytes(folder / "a.txt", "alpha");
+  WriteFileBytes(folder / "backup.tar.gz", "beta");
+  WriteFileBytes(folder / "my.docs/README", "gamma");
+  Zip({folder / "a.txt", folder / "backup.tar.gz", folder / "my.docs/README"});
+  EXPECT_EQ(ReadOnlyEntry(folder / "a.zip").data, "alpha");
+  EXPECT_EQ(ReadOnlyEntry(folder / "backup.zip").central.name, "backup.tar.gz");
+  EXPECT_EQ(ReadOnlyEntry(folder / "my.docs/README.zip").data, "gamma");
+  EXPECT_EQ(folder.List(),
+            (std::vector<std::string>{"a.txt", "a.zip", "backup.tar.gz", "backup.zip", "my.docs"}));
+}
+
+TEST(ZipCommandTest, LaterFileOfTheSameArchiveNameWins) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "text");
+  WriteFileBytes(folder / "a.doc", "document");
+  Zip({folder / "a.txt", folder / "a.doc", folder / "a.doc"});
+  EXPECT_EQ(ReadOnlyEntry(folder / "a.zip").central.name, "a.doc");
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"a.doc", "a.txt", "a.zip"}));
+}
+
+TEST(ZipCommandTest, ExistingArchiveIsReplaced) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "report.txt", "new");
+  WriteFileBytes(folder / "report.zip", "an older archive");
+  Zip({folder / "report.txt"});
+  EXPECT_EQ(ReadOnlyEntry(folder / "report.zip").data, "new");
+}
+
+TEST(ZipCommandTest, SourceThatIsItsOwnArchiveNameEndsUpInsideIt) {
+  ScratchFolder folder;
+  const std::string original = RandomBytes(5000);
+  WriteFileBytes(folder / "x.zip", original);
+  Zip({folder / "x.zip"});
+  const ZippedEntry entry = ReadOnlyEntry(folder / "x.zip");
+  EXPECT_EQ(entry.central.name, "x.zip");
+  EXPECT_EQ(entry.data, original);
+}
+
+TEST(ZipCommandTest, NonAsciiNameCarriesTheUnicodePathFieldInBothHeaders) {
+  ScratchFolder folder;
+  const std::string name = "r\xC3\xA9sum\xC3\xA9.txt";
+  WriteFileBytes(folder / name, "cv");
+  Zip({folder / name});
+  const ZippedEntry entry = ReadOnlyEntry(folder / "r\xC3\xA9sum\xC3\xA9.zip");
+  EXPECT_EQ(entry.central.name, name);
+  EXPECT_EQ(entry.central.extra, UnicodePathField(name.c_str()));
+  EXPECT_EQ(entry.local.extra, entry.central.extra);
+  EXPECT_EQ(entry.central.extra.size(), 4u + 5u + name.size());
+}
+
+// The folder holds report.txt (unless the case removes it) and an older report.zip.
+struct ZipFailureCase {
+  const char* what;
+  void (*prepare)(const ScratchFolder& folder);
+  const char* namedFile;  // in the folder
+  int cause;
+};
+
+class ZipFailureTest : public testing::TestWithParam<ZipFailureCase> {};
+
+TEST_P(ZipFailureTest, NamesTheFileAndLeavesEverythingAsItWas) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "report.txt", "source");
+  WriteFileBytes(folder / "report.zip", "older archive");
+  GetParam().prepare(folder);
+  const std::vector<std::string> before = folder.List();
+  const CaughtFailure failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
+  EXPECT_EQ(failure.className, "CFileException");
+  EXPECT_EQ(failure.cause, GetParam().cause);
+  EXPECT_EQ(failure.fileName, folder / GetParam().namedFile);
+  EXPECT_EQ(folder.List(), before);
+  struct stat status {};
+  if (stat((folder / "report.zip").c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+    EXPECT_EQ(ReadFileBytes(folder / "report.zip"), "older archive");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ZipFailureTest,
+    testing::Values(ZipFailureCase{"MissingSource",
+                                   [](const ScratchFolder& f) {
+                                     std::remove((f / "report.txt").c_str());
+                                   },
+                                   "report.txt", CFileException::fileNotFound},
+                    ZipFailureCase{"SourceIsAFolder",
+                                   [](const ScratchFolder& f) {
+                                     std::remove((f / "report.txt").c_str());
+                                     mkdir((f / "report.txt").c_str(), 0755);
+                                   },
+                                   "report.txt", CFileException::accessDenied},
+                    ZipFailureCase{"ReadOnlyArchive",
+                                   [](const ScratchFolder& f) { MakeReadOnly(f / "report.zip"); },
+                                   "report.zip", CFileException::accessDenied},
+                    ZipFailureCase{"FolderAtTheArchiveName",
+                                   [](const ScratchFolder& f) {
+                                     std::remove((f / "report.zip").c_str());
+                                     mkdir((f / "report.zip").c_str(), 0755);
+                                   },
+                                   "report.zip", CFileException::accessDenied}),
+    [](const testing::TestParamInfo<ZipFailureCase>& param) {
+      return std::string(param.param.what);
+    });
+
+TEST(ZipCommandTest, EveryFailingFileOperationLeavesNoTraceAndTheOldArchive) {
+  ScratchFolder folder;
+  const std::string data = RandomBytes(70000);
+  WriteFileBytes(folder / "report.txt", data);
+  // Fails the first, second, ... file operation of the command until one run gets through.
+  bool completed = false;
+  for (int failingCall = 1; !completed && failingCall < 1000; ++failingCall) {
+    WriteFileBytes(folder / "report.zip", "older archive");
+    CaughtFailure failure;
+    {
+      NthFileFault fault(failingCall, EIO);
+      failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
+      completed = !fault.Fired();
+    }
+    const std::string archive = ReadFileBytes(folder / "report.zip");
+    if (failure.thrown) {
+      EXPECT_EQ(folder.List(), (std::vector<std::string>{"report.txt", "report.zip"}))
+          << "call " << failingCall;
+      EXPECT_TRUE(archive == "older archive") << "call " << failingCall << ": " << failure.message;
+      EXPECT_NE(failure.message.find(folder / "report."), std::string::npos)
+          << "call " << failingCall << ": " << failure.message;
+    } else {
+      // Only the queries of the source's time and attributes may fail without harm.
+      EXPECT_EQ(ReadOnlyEntry(folder / "report.zip").data, data) << "call " << failingCall;
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
+TEST(ZipCommandTest, FailureOnTheThirdOfFiveKeepsTheFirstTwoAndStops) {
+  ScratchFolder folder;
+  for (const char* name : {"1.txt", "2.txt", "4.txt", "5.txt"}) WriteFileBytes(folder / name, name);
+  const CaughtFailure failure = CatchFailure([&] {
+    Zip({folder / "1.txt", folder / "2.txt", folder / "3.txt", folder / "4.txt", folder / "5.txt"});
+  });
+  EXPECT_EQ(failure.cause, CFileException::fileNotFound);
+  EXPECT_EQ(failure.fileName, folder / "3.txt");
+  EXPECT_EQ(ReadOnlyEntry(folder / "1.zip").data, "1.txt");
+  EXPECT_EQ(ReadOnlyEntry(folder / "2.zip").data, "2.txt");
+  EXPECT_EQ(folder.List(),
+            (std::vector<std::string>{"1.txt", "1.zip", "2.txt", "2.zip", "4.txt", "5.txt"}));
+}
+
+TEST(ZipCommandTest, FullDiskNamesTheArchiveNotTheTemporaryFile) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "report.txt", RandomBytes(1000));
+  CaughtFailure failure;
+  {
+    NthFileFault fault(1, ENOSPC, ".tmp");
+    failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
+  }
+  EXPECT_EQ(failure.cause, CFileException::diskFull);
+  EXPECT_EQ(failure.message, "Disk full while accessing " + (folder / "report.zip") + ".");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"report.txt"});
+}
+
+}  // namespace
