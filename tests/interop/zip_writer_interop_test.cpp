@@ -5,7 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
-#include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +59,9 @@ struct InteropCase {
   std::string comment;
   bool appended = false;  // written behind an existing one-entry archive
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const InteropCase& c, std::ostream* out) { *out << c.label; }
 
 std::vector<InteropCase> Cases() {
   std::vector<EntrySpec> many;
