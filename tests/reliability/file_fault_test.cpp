@@ -1,0 +1,104 @@
+// Each file operation of a zip and an unzip of a small file fails in turn (N = 1, 2, ... until
+// the command runs through): every failure ends in a CFileException with the injected cause
+// that names the file the user asked for, leaves the folder as it was and leaks nothing, and
+// the command then runs clean.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <tuple>
+
+#include "platform/core/file_exception.h"
+#include "tests/reliability/command_scenario.h"
+#include "tests/reliability/leak_check.h"
+#include "tests/reliability/operation_fault.h"
+
+namespace {
+
+using Params = std::tuple<CommandScenario::Command, bool, FileOperation>;
+
+class FileFaultTest : public ::testing::TestWithParam<Params> {};
+
+int ErrorFor(FileOperation operation) { return operation == FileOperation::write ? ENOSPC : EIO; }
+
+// A failed status query of the source gives a zeroed record (the entry then gets the earliest
+// time there is) and a refused attribute word leaves the extracted file's attributes as they
+// were: the commands go on without them, and the data is still whole.
+bool MayPassUnnoticed(FileOperation operation) {
+  return operation == FileOperation::status || operation == FileOperation::setStatus;
+}
+
+// The name an exception must carry for a failure on failedPath: the commands' temporary
+// files stand for the file they replace.
+std::string ExpectedName(const CommandScenario& scenario, const std::string& failedPath) {
+  return CommandScenario::IsTemporaryPath(failedPath) ? scenario.DestinationPath() : failedPath;
+}
+
+TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
+  const auto [command, destinationExists, operation] = GetParam();
+  const CommandScenario scenario(command, destinationExists);
+  const int error = ErrorFor(operation);
+  scenario.Settle();
+  RunOutcome outcome;
+
+  int failures = 0;
+  std::string failedPath;
+  failedPath.reserve(4096);  // filled while leaks are counted
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 10000) << "the command never ran through";
+    SCOPED_TRACE(std::string(OperationName(operation)) + " call " + std::to_string(n));
+    bool fired = false;
+    const LeakCheck leaks;
+    {
+      const OperationFault fault(operation, n, error);
+      scenario.Run(outcome);
+      fired = fault.Fired();
+      failedPath.assign(fault.FailedPath());
+    }
+    EXPECT_FALSE(leaks.Leaked());
+    if (!fired) {
+      ASSERT_EQ(outcome.kind, RunOutcome::succeeded) << KindName(outcome.kind);
+      scenario.ExpectCompleted();
+      break;
+    }
+    if (MayPassUnnoticed(operation) && outcome.kind == RunOutcome::succeeded) {
+      scenario.ExpectCompleted();
+    } else {
+      ++failures;
+      ASSERT_EQ(outcome.kind, RunOutcome::fileError) << KindName(outcome.kind);
+      EXPECT_EQ(outcome.osError, error);
+      EXPECT_EQ(outcome.cause, CFileException::CauseFromErrno(error, failedPath.c_str()));
+      EXPECT_EQ(outcome.fileName, ExpectedName(scenario, failedPath)) << "failed on " << failedPath;
+      scenario.ExpectUnchanged();
+    }
+    scenario.Reset();
+    scenario.Run(outcome);
+    ASSERT_EQ(outcome.kind, RunOutcome::succeeded) << "second run: " << KindName(outcome.kind);
+    scenario.ExpectCompleted();
+    scenario.Reset();
+  }
+  // Every command reads, writes and closes files: those loops must have had something to fail.
+  if (operation == FileOperation::read || operation == FileOperation::write ||
+      operation == FileOperation::close || operation == FileOperation::open) {
+    EXPECT_GT(failures, 0);
+  }
+}
+
+std::string ParamName(const ::testing::TestParamInfo<Params>& info) {
+  const auto [command, destinationExists, operation] = info.param;
+  return std::string(command == CommandScenario::zip ? "Zip" : "Unzip") +
+         (destinationExists ? "OverExisting_" : "_") + OperationName(operation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FileFaultTest,
+    ::testing::Combine(::testing::Values(CommandScenario::zip, CommandScenario::unzip),
+                       ::testing::Bool(),
+                       ::testing::Values(FileOperation::open, FileOperation::read,
+                                         FileOperation::write, FileOperation::seek,
+                                         FileOperation::position, FileOperation::length,
+                                         FileOperation::close, FileOperation::rename,
+                                         FileOperation::status, FileOperation::setStatus)),
+    ParamName);
+
+}  // namespace

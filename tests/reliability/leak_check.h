@@ -1,0 +1,16 @@
+// Tells whether an operation left memory behind: under LeakSanitizer by a leak check of the
+// whole process, otherwise by the replacement allocator's count of live blocks.
+#pragma once
+
+#include <cstdint>
+
+class LeakCheck {
+ public:
+  // Takes the count of live blocks now.
+  LeakCheck();
+  // TRUE when blocks were lost since construction.
+  bool Leaked() const;
+
+ private:
+  int64_t m_liveBefore;
+};
