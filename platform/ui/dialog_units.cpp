@@ -30,8 +30,12 @@ QFont DialogFont(const char* typeFace, int pointSize, int weight, bool italic) {
 
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  // Each letter's own advance, so that kerning between neighbours does not count.
+  int letters = 0;
+  for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+    letters += metrics.horizontalAdvance(QChar(letter));
+    letters += metrics.horizontalAdvance(QChar(static_cast<char16_t>(letter - u'A' + u'a')));
+  }
   return {MulDiv(letters, 1, 52), metrics.height()};
 }
 

@@ -8,7 +8,7 @@
 
 // The dialog font's base units in pixels.
 struct DialogBaseUnits {
-  int cx;  // the average width of "A".."Z" and "a".."z", rounded to the nearest pixel
+  int cx;  // the average advance of "A".."Z" and "a".."z", each letter alone, rounded
   int cy;  // the font's height
 };
 
