@@ -90,8 +90,12 @@ class CZipReader : public CZipFileBase {
   // Closes an open entry (with CloseEntry) and the archive file; nothing when closed already.
   void Close();
 
-  // Closes target and gives the file its path names the stored time and attributes of info;
-  // uses no reader state.
+  // Closes target, then gives the file at the path it was opened under info's modTime as
+  // last-write time (the present when modTime is the invalid value -1) and the present as
+  // last-access time, and info's externalAttr whole (permission bits of a Unix mode in its high
+  // half, never setuid, setgid or sticky; a word the file cannot take leaves it normal). Uses
+  // no reader state. Throws CFileException with the path when closing or setting the times
+  // fails.
   void ApplyEntryInfo(CFile* target, const ZipEntryInfo* info) const;
 
  private:

@@ -125,7 +125,10 @@ class CZipWriter : public CZipFileBase {
   // position 0xFFFFFFFF.
   void Close(CString comment);
 
-  // Fills info's modTime and externalAttr from the open source file; uses no writer state.
+  // Fills info's modTime with the source's last-modification time from its status query
+  // (0 when the query fails, which the DOS conversion clamps to 1980) and its externalAttr
+  // with the attribute word of the source's path (the open file's own word when the path no
+  // longer answers). Changes nothing else of info, uses no writer state, raises nothing.
   void FillNewEntryInfo(ZipNewEntryInfo* info, CFile* source) const;
 
  private:

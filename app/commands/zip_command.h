@@ -1,19 +1,31 @@
 // The Zip command: each file becomes an archive of its own beside it, holding that one file
-// deflated at level 9 with its modification time and attributes.
+// deflated at level 9 with its modification time and attributes. The dialog's Zip button and
+// `tolvane zip` both call ZipFiles with the selected paths.
 #pragma once
 
 #include <vector>
 
 #include "platform/core/narrow_string.h"
 
-// The archive path for a file: its path cut before the first '.' of the file name, followed
-// by ".zip"; a name without '.' keeps all of it ("data/README" gives "data/README.zip").
+// The archive path for a file: its path cut before the first '.' of the file name (the part
+// after the last '/'), followed by ".zip"; a name without '.' keeps all of it. "backup.tar.gz"
+// gives "backup.zip", "/data/.profile" gives "/data/.zip", "data/README" gives
+// "data/README.zip". Nothing is cut to any length.
 CString ArchivePathFor(const CString& path);
 
-// The entry name for a file: its path after the last separator.
+// The entry name for a file: its path after the last '/' (all of it when there is none).
 CString EntryNameFor(const CString& path);
 
-// Zips each path in order. The first failure is thrown (CFileException, CZipException or
-// CMemoryException) and ends the command; archives finished before it stay, and no file of an
-// archive's name is changed unless its archive was completed.
+// Zips each path in order: opens the source for reading first, writes the archive of
+// ArchivePathFor(path) to a temporary file in the archive's folder and moves it over the
+// archive's name only once it is complete. An existing archive is replaced without a question
+// (a symbolic link there is replaced itself); an entry name with bytes of 0x80 and above that is
+// UTF-8 carries the Info-ZIP Unicode Path extra field in both headers. The same path twice, or
+// a path that is its own archive name, is zipped like any other.
+// The first failure ends the command, and the paths after it are not zipped: CFileException for
+// a source that cannot be opened or read (naming the source), for an archive name that may not
+// be replaced (an existing read-only file, a folder: access denied) or cannot be written
+// (naming the archive, never the temporary file); CZipException (writing side, the archive's
+// path) from the writer; CMemoryException. Archives finished before it stay; the failing one
+// leaves no file behind, and whatever stood under its name is unchanged.
 void ZipFiles(const std::vector<CString>& paths);
