@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/core/fault_injection.h"
 
 uint32_t AttributesFromMode(mode_t mode) {
@@ -11,9 +13,20 @@ uint32_t AttributesFromMode(mode_t mode) {
   return attributes;
 }
 
+namespace {
+
+// An injected fault leaves its errno behind as a real failure would, for callers that report it.
+bool Injected(FileOperation operation, const char* path) {
+  const int fault = InjectedFileFault(operation, path);
+  if (fault != 0) errno = fault;
+  return fault != 0;
+}
+
+}  // namespace
+
 uint32_t GetFileAttributes(const char* path) {
   struct stat status {};
-  if (InjectedFileFault(FileOperation::status, path) != 0 || stat(path, &status) != 0) {
+  if (Injected(FileOperation::status, path) || stat(path, &status) != 0) {
     return kInvalidFileAttributes;
   }
   return AttributesFromMode(status.st_mode);
@@ -21,9 +34,7 @@ uint32_t GetFileAttributes(const char* path) {
 
 bool SetFileAttributes(const char* path, uint32_t attributes) {
   struct stat status {};
-  if (InjectedFileFault(FileOperation::setStatus, path) != 0 || stat(path, &status) != 0) {
-    return false;
-  }
+  if (Injected(FileOperation::setStatus, path) || stat(path, &status) != 0) return false;
   const mode_t unixMode = static_cast<mode_t>(attributes >> 16);
   mode_t permissions = status.st_mode & 0777;
   if (S_ISREG(unixMode)) {

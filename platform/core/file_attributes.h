@@ -18,11 +18,12 @@ inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 uint32_t AttributesFromMode(mode_t mode);
 
 // The attribute word of the file at path (symbolic links followed), or kInvalidFileAttributes
-// when it cannot be queried.
+// when it cannot be queried; errno then tells why.
 uint32_t GetFileAttributes(const char* path);
 
 // Applies attributes to the file at path. When the high 16 bits hold a Unix regular-file mode,
 // its permission bits (0777 only) replace the file's; 0x01 then removes every write permission.
 // Without a Unix mode, a word without 0x01 gives the owner write permission back. setuid,
-// setgid and sticky bits are always cleared. Answers FALSE when the file cannot be changed.
+// setgid and sticky bits are always cleared. Answers FALSE when the file cannot be changed;
+// errno then tells why.
 bool SetFileAttributes(const char* path, uint32_t attributes);
