@@ -15,9 +15,14 @@ void RequireReplaceable(const CString& destination) {
     case PathKind::missing:
     case PathKind::symbolicLink:
       return;
-    case PathKind::regularFile:
-      if ((GetFileAttributes(destination) & kFileAttributeReadOnly) == 0) return;
+    case PathKind::regularFile: {
+      const uint32_t attributes = GetFileAttributes(destination);
+      if (attributes == kInvalidFileAttributes) {
+        CFileException::ThrowOsError(errno != 0 ? errno : EIO, destination);
+      }
+      if ((attributes & kFileAttributeReadOnly) == 0) return;
       throw new CFileException(CFileException::accessDenied, EACCES, destination);
+    }
     case PathKind::directory:
       throw new CFileException(CFileException::accessDenied, EISDIR, destination);
     case PathKind::other:
