@@ -36,17 +36,23 @@ void ExpectItems(const DialogTemplate& dialog, std::initializer_list<Item> expec
   }
 }
 
+// The window's own fields; both templates use the 8-point "MS Sans Serif" at normal weight.
+void ExpectWindow(const DialogTemplate& dialog, DWORD style, DWORD exStyle, QRect place,
+                  const char* caption) {
+  EXPECT_EQ(dialog.style, style) << caption;
+  EXPECT_EQ(dialog.exStyle, exStyle) << caption;
+  EXPECT_EQ(QRect(dialog.x, dialog.y, dialog.cx, dialog.cy), place) << caption;
+  EXPECT_STREQ(dialog.caption, caption);
+  EXPECT_EQ(dialog.pointSize, 8) << caption;
+  EXPECT_STREQ(dialog.typeFace, "MS Sans Serif") << caption;
+  EXPECT_EQ(dialog.weight, 0) << caption;
+  EXPECT_FALSE(dialog.italic) << caption;
+}
+
 TEST(ResourceTable, MainDialogTemplateIsNumber102WithItsStylesAndControls) {
   const DialogTemplate* main = AfxFindDialogTemplate(102);
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(main->style, 0x90C800C0u);
-  EXPECT_EQ(main->exStyle, 0x00040000u);
-  EXPECT_EQ(QRect(main->x, main->y, main->cx, main->cy), QRect(0, 0, 210, 98));
-  EXPECT_STREQ(main->caption, "Tolvane");
-  EXPECT_EQ(main->pointSize, 8);
-  EXPECT_STREQ(main->typeFace, "MS Sans Serif");
-  EXPECT_EQ(main->weight, 0);
-  EXPECT_FALSE(main->italic);
+  ExpectWindow(*main, 0x90C800C0u, 0x00040000u, QRect(0, 0, 210, 98), "Tolvane");
   EXPECT_EQ(main->charSet, 1);
   const DWORD child = 0x50000000;  // WS_CHILD | WS_VISIBLE
   ExpectItems(
@@ -64,12 +70,7 @@ TEST(ResourceTable, MainDialogTemplateIsNumber102WithItsStylesAndControls) {
 TEST(ResourceTable, AboutTemplateIsNumber100WithItsStylesAndControls) {
   const DialogTemplate* about = AfxFindDialogTemplate(100);
   ASSERT_NE(about, nullptr);
-  EXPECT_EQ(about->style, 0x80C800C0u);
-  EXPECT_EQ(about->exStyle, 0u);
-  EXPECT_EQ(QRect(about->x, about->y, about->cx, about->cy), QRect(0, 0, 235, 55));
-  EXPECT_STREQ(about->caption, "About Tolvane");
-  EXPECT_EQ(about->pointSize, 8);
-  EXPECT_STREQ(about->typeFace, "MS Sans Serif");
+  ExpectWindow(*about, 0x80C800C0u, 0u, QRect(0, 0, 235, 55), "About Tolvane");
   ASSERT_EQ(about->items.size(), 4u);
   EXPECT_EQ(about->items[0].iconId, 128u);
   const DWORD child = 0x50000000;
