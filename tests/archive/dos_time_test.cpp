@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <string>
 
 #include "platform/core/calendar_time.h"
+#include "tests/support/local_fields.h"
+#include "tests/support/scoped_time_zone.h"
 
 namespace {
 
@@ -16,36 +16,12 @@ constexpr const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 class DosTimeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* zone = std::getenv("TZ");
-    m_hadZone = zone != nullptr;
-    if (m_hadZone) m_previousZone = zone;
-    setenv("TZ", kZone, 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (m_hadZone) {
-      setenv("TZ", m_previousZone.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
   static time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    return TimeFromLocalTime(local);
+    return TimeFromLocalTime(LocalFields(year, month, day, hour, minute, second));
   }
 
  private:
-  bool m_hadZone = false;
-  std::string m_previousZone;
+  const ScopedTimeZone m_zone{kZone};
 };
 
 TEST_F(DosTimeTest, NonzeroStoredWordPassesUnchanged) {

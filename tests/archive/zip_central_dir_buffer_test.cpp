@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/zip_writer.h"
+#include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
@@ -107,16 +108,12 @@ TEST(ZipCentralDirBuffer, FailedWriteThrowsAndKeepsTheBytes) {
     CFile file;
     ASSERT_TRUE(file.Open((folder / "dir").c_str(), CFile::modeCreate | CFile::modeWrite));
     NthFileFault fault(1, ENOSPC, "/dir");
-    bool thrown = false;
-    try {
+    const CaughtFileError caught = CatchFileError([&] {
       buffer.WriteTo(file);
       file.Flush();  // the file gathers small writes; the failure shows when they go out
-    } catch (CFileException* error) {
-      thrown = true;
-      EXPECT_EQ(error->m_cause, CFileException::diskFull);
-      error->Delete();
-    }
-    EXPECT_TRUE(thrown);
+    });
+    EXPECT_TRUE(caught.thrown);
+    EXPECT_EQ(caught.cause, CFileException::diskFull);
     EXPECT_EQ(fault.FailedOperation(), FileOperation::write);
   }
   EXPECT_EQ(UsedBytesOfBlocks(buffer), (std::vector<uint32_t>{kBlock, kBlock, 17}));

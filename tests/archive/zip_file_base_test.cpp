@@ -9,6 +9,7 @@
 
 #include "archive/zip_exception.h"
 #include "archive/zip_writer.h"
+#include "tests/support/caught_file_error.h"
 #include "tests/support/caught_zip_error.h"
 #include "tests/support/scratch_folder.h"
 
@@ -125,17 +126,12 @@ TEST(ZipFileBase, FailedOpenThrowsThePlatformsCauseErrnoAndPath) {
       {folder.path(), false, CFileException::accessDenied, EISDIR},
   };
   for (const Case& c : cases) {
-    bool thrown = false;
-    try {
-      CZipWriter writer(c.path.c_str(), c.append);
-    } catch (CFileException* error) {
-      thrown = true;
-      EXPECT_EQ(error->m_cause, c.cause) << c.path;
-      EXPECT_EQ(error->m_lOsError, c.osError) << c.path;
-      EXPECT_EQ(error->m_strFileName.str(), c.path);
-      error->Delete();
-    }
-    EXPECT_TRUE(thrown) << c.path;
+    const CaughtFileError caught =
+        CatchFileError([&] { CZipWriter writer(c.path.c_str(), c.append); });
+    EXPECT_TRUE(caught.thrown) << c.path;
+    EXPECT_EQ(caught.cause, c.cause) << c.path;
+    EXPECT_EQ(caught.osError, c.osError) << c.path;
+    EXPECT_EQ(caught.fileName, c.path);
   }
   EXPECT_FALSE(PathExists(folder / "missing.zip"));
 }

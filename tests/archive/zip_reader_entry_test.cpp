@@ -6,28 +6,11 @@
 
 #include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
-#include "platform/core/fault_injection.h"
 #include "tests/archive/zip_reader_fixture.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
-
-int g_reads = 0;
-int CountReads(FileOperation operation, const char*) {
-  if (operation == FileOperation::read) ++g_reads;
-  return 0;
-}
-
-// Counts the file reads that action makes.
-template <typename Action>
-int ReadsDuring(Action action) {
-  g_reads = 0;
-  const FileFaultHook previous = SetFileFaultHook(CountReads);
-  action();
-  SetFileFaultHook(previous);
-  return g_reads;
-}
 
 class ZipReaderEntry : public ::testing::Test {
  protected:

@@ -1,34 +1,28 @@
-// Helpers shared by the reader's tests: catching the library's exceptions, writing a fixture
-// archive to a scratch folder, and reading an entry whole.
+// Helpers shared by the reader's tests: counting file reads, the cause an opening raises,
+// writing a fixture archive to a scratch folder, and reading an entry whole.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
-#include "platform/core/file_exception.h"
+#include "platform/core/fault_injection.h"
+#include "tests/support/caught_zip_error.h"
 #include "tests/support/scratch_folder.h"
 
-// What an action threw: the cause of a CZipException (0 when none was thrown) and whether the
-// exception named the reading side and which file. The exception is deleted.
-struct CaughtZipError {
-  int cause = 0;
-  bool writing = true;
-  std::string fileName;
-};
-
+// Counts the file reads that action makes, through the platform's fault seam; none fails.
 template <typename Action>
-CaughtZipError CatchZipError(Action action) {
-  CaughtZipError caught;
-  try {
-    action();
-  } catch (CZipException* error) {
-    caught = {error->m_iCause, error->m_bWriting, error->m_strFileName.str()};
-    error->Delete();
-  }
-  return caught;
+int ReadsDuring(Action action) {
+  static int reads;
+  reads = 0;
+  const FileFaultHook previous = SetFileFaultHook([](FileOperation operation, const char*) {
+    if (operation == FileOperation::read) ++reads;
+    return 0;
+  });
+  action();
+  SetFileFaultHook(previous);
+  return reads;
 }
 
 // The cause of the CZipException that constructing a reader on path throws; 0 when it opens.

@@ -2,15 +2,16 @@
 // first central header, and GetEntryInfo with its buffer and terminator rules.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
-#include "platform/core/fault_injection.h"
 #include "tests/archive/zip_reader_fixture.h"
+#include "tests/support/caught_file_error.h"
+#include "tests/support/nth_file_fault.h"
 #include "tests/support/record_builder.h"
+#include "tests/support/scoped_time_zone.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -45,24 +46,9 @@ std::string ArchiveWithComment(size_t commentLength) {
 
 class ZipReaderOpen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
+  const ScopedTimeZone m_zone{"Europe/Berlin"};
   ScratchFolder m_folder;
 };
-
-// Counts the reads of the platform's files while installed.
-int g_reads = 0;
-int CountReads(FileOperation operation, const char*) {
-  if (operation == FileOperation::read) ++g_reads;
-  return 0;
-}
-
-// Fails the g_failAt-th file operation (counting from 1) with EIO.
-int g_operations = 0;
-int g_failAt = 0;
-int FailNthOperation(FileOperation, const char*) { return ++g_operations == g_failAt ? EIO : 0; }
 
 TEST_F(ZipReaderOpen, FirstEntryInfoHoldsEveryCentralField) {
   CZipReader reader(WriteArchive(m_folder, DistinctArchive()).c_str());
@@ -99,26 +85,19 @@ TEST_F(ZipReaderOpen, FirstEntryInfoHoldsEveryCentralField) {
 TEST_F(ZipReaderOpen, FilesOfFourBytesOrLessFailWithoutSearchRead) {
   for (const std::string bytes : {"", "P", "PK", "PK\x05", "PK\x05\x06"}) {
     const std::string path = WriteArchive(m_folder, bytes);
-    g_reads = 0;
-    const FileFaultHook previous = SetFileFaultHook(CountReads);
-    const int cause = OpenCause(path);
-    SetFileFaultHook(previous);
+    int cause = 0;
+    const int reads = ReadsDuring([&] { cause = OpenCause(path); });
     EXPECT_EQ(cause, CZipException::badZipFile) << bytes.size() << " bytes";
-    EXPECT_EQ(g_reads, 0) << bytes.size() << " bytes";
+    EXPECT_EQ(reads, 0) << bytes.size() << " bytes";
   }
 }
 
 TEST_F(ZipReaderOpen, MissingFileThrowsFileException) {
-  bool thrown = false;
-  try {
-    CZipReader reader((m_folder / "absent.zip").c_str());
-  } catch (CFileException* error) {
-    thrown = true;
-    EXPECT_EQ(error->m_cause, CFileException::fileNotFound);
-    EXPECT_EQ(error->m_strFileName.str(), m_folder / "absent.zip");
-    error->Delete();
-  }
-  EXPECT_TRUE(thrown);
+  const std::string path = m_folder / "absent.zip";
+  const CaughtFileError caught = CatchFileError([&] { CZipReader reader(path.c_str()); });
+  EXPECT_TRUE(caught.thrown);
+  EXPECT_EQ(caught.cause, CFileException::fileNotFound);
+  EXPECT_EQ(caught.fileName, path);
 }
 
 TEST_F(ZipReaderOpen, ExceptionNamesArchiveAndReadingSide) {
@@ -356,20 +335,14 @@ TEST_F(ZipReaderOpen, TruncatedCentralHeaderReadsAsZeros) {
 TEST_F(ZipReaderOpen, FileFaultsDuringOpenPassThroughUnchanged) {
   const std::string path = WriteArchive(m_folder, ArchiveWithComment(1500));
   bool opened = false;
-  for (g_failAt = 1; !opened && g_failAt < 1000; ++g_failAt) {
-    g_operations = 0;
-    const FileFaultHook previous = SetFileFaultHook(FailNthOperation);
-    try {
-      CZipReader reader(path.c_str());
-      opened = true;
-    } catch (CFileException* error) {
-      error->Delete();
-    }
-    SetFileFaultHook(previous);
+  int failingCall = 1;
+  for (; !opened && failingCall < 1000; ++failingCall) {
+    const NthFileFault fault(failingCall, EIO);
+    opened = !CatchFileError([&] { CZipReader reader(path.c_str()); }).thrown;
   }
   EXPECT_TRUE(opened);
   // Every operation before success was a chance to fail: there were some.
-  EXPECT_GT(g_failAt, 10);
+  EXPECT_GT(failingCall, 10);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/zip_writer.h"
+#include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/record_reader.h"
 #include "tests/support/scratch_folder.h"
@@ -23,18 +24,13 @@ TEST(ZipWriterFaults, EachFailingFileOperationArrivesAsFileException) {
       ScratchFolder folder;
       const std::string path = folder / "faults.zip";
       NthFileFault fault(call, error, "/faults.zip");
-      bool thrown = false;
-      try {
-        WriteArchive(path, entries);
-      } catch (CFileException* caught) {
-        thrown = true;
-        EXPECT_EQ(caught->m_lOsError, error) << "call " << call;
-        EXPECT_EQ(caught->m_cause,
-                  error == EIO ? CFileException::hardIO : CFileException::diskFull);
-        EXPECT_EQ(caught->m_strFileName.str(), path) << "call " << call;
-        caught->Delete();
+      const CaughtFileError caught = CatchFileError([&] { WriteArchive(path, entries); });
+      if (caught.thrown) {
+        EXPECT_EQ(caught.osError, error) << "call " << call;
+        EXPECT_EQ(caught.cause, error == EIO ? CFileException::hardIO : CFileException::diskFull);
+        EXPECT_EQ(caught.fileName, path) << "call " << call;
       }
-      EXPECT_EQ(thrown, fault.Fired()) << "call " << call;
+      EXPECT_EQ(caught.thrown, fault.Fired()) << "call " << call;
       if (!fault.Fired()) {
         // The run that no fault reached wrote a complete archive.
         const std::string bytes = ReadFileBytes(path);

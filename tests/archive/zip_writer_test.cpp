@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "archive/zip_exception.h"
+#include "tests/support/caught_file_error.h"
 #include "tests/support/caught_zip_error.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/record_reader.h"
+#include "tests/support/scoped_time_zone.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/written_archive.h"
 
@@ -162,19 +164,18 @@ TEST_F(ZipWriterTest, Utf8NamesAloneGetBitEleven) {
 }
 
 TEST_F(ZipWriterTest, StoredDosWordPassesUnchangedAndZeroDerivesItFromModTime) {
-  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-  tzset();
-  CZipWriter writer(Path().c_str(), false);
-  ZipNewEntryInfo info;
-  info.dosDate = 0x12345678;
-  info.modTime = 0;
-  writer.OpenEntry("given", &info, 9, "", nullptr, 0, nullptr, 0, Z_DEFLATED);
-  info.dosDate = 0;
-  info.modTime = 951828330;  // 29 February 2000 12:45:30 UTC, 13:45:30 in the zone
-  writer.OpenEntry("derived", &info, 9, "", nullptr, 0, nullptr, 0, Z_DEFLATED);
-  writer.Close("");
-  unsetenv("TZ");
-  tzset();
+  {
+    const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    CZipWriter writer(Path().c_str(), false);
+    ZipNewEntryInfo info;
+    info.dosDate = 0x12345678;
+    info.modTime = 0;
+    writer.OpenEntry("given", &info, 9, "", nullptr, 0, nullptr, 0, Z_DEFLATED);
+    info.dosDate = 0;
+    info.modTime = 951828330;  // 29 February 2000 12:45:30 UTC, 13:45:30 in the zone
+    writer.OpenEntry("derived", &info, 9, "", nullptr, 0, nullptr, 0, Z_DEFLATED);
+    writer.Close("");
+  }
   const ArchiveRecords archive = ReadArchiveRecords(ReadFileBytes(Path()));
   ASSERT_EQ(archive.central.size(), 2u);
   EXPECT_EQ(archive.central[0].dosDate, 0x12345678u);
@@ -344,14 +345,9 @@ TEST_F(ZipWriterTest, ClosedWriterRefusesWorkAndWritesNothing) {
   writer.CloseEntry();
   EXPECT_EQ(CatchZipError([&] { writer.WriteEntryData("x", 1); }).fileName, "");
   ZipNewEntryInfo info;
-  bool fileError = false;
-  try {
-    writer.OpenEntry("late", &info, 9, "", nullptr, 0, nullptr, 0, 8);
-  } catch (CFileException* error) {
-    fileError = true;
-    error->Delete();
-  }
-  EXPECT_TRUE(fileError);
+  EXPECT_TRUE(CatchFileError([&] {
+                writer.OpenEntry("late", &info, 9, "", nullptr, 0, nullptr, 0, 8);
+              }).thrown);
   EXPECT_EQ(ReadFileBytes(Path()).size(), 22u);
 }
 

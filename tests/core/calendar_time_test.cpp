@@ -7,21 +7,10 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/local_fields.h"
 #include "tests/support/scoped_time_zone.h"
 
 namespace {
-
-std::tm Local(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = 0;  // deliberately wrong for summer: the conversion must ignore it
-  return local;
-}
 
 struct Case {
   const char* zone;
@@ -31,15 +20,15 @@ struct Case {
 
 TEST(CalendarTime, LocalTimeConvertsBothWaysInUtcAndBerlin) {
   const Case cases[] = {
-      {"UTC", Local(1970, 1, 1, 0, 0, 0), 0},
-      {"UTC", Local(1980, 1, 1, 0, 0, 0), 315532800},
-      {"UTC", Local(2024, 2, 29, 12, 34, 56), 1709210096},
-      {"UTC", Local(2107, 12, 31, 23, 59, 58), 4354819198},
-      {"Europe/Berlin", Local(1980, 1, 1, 0, 0, 0), 315529200},
-      {"Europe/Berlin", Local(2024, 1, 15, 10, 0, 0), 1705309200},   // CET, UTC+1
-      {"Europe/Berlin", Local(2024, 7, 15, 10, 0, 0), 1721030400},   // CEST, UTC+2
-      {"Europe/Berlin", Local(2024, 3, 31, 1, 59, 59), 1711846799},  // last second of CET
-      {"Europe/Berlin", Local(2024, 3, 31, 3, 0, 0), 1711846800},    // first second of CEST
+      {"UTC", LocalFields(1970, 1, 1, 0, 0, 0), 0},
+      {"UTC", LocalFields(1980, 1, 1, 0, 0, 0), 315532800},
+      {"UTC", LocalFields(2024, 2, 29, 12, 34, 56), 1709210096},
+      {"UTC", LocalFields(2107, 12, 31, 23, 59, 58), 4354819198},
+      {"Europe/Berlin", LocalFields(1980, 1, 1, 0, 0, 0), 315529200},
+      {"Europe/Berlin", LocalFields(2024, 1, 15, 10, 0, 0), 1705309200},   // CET, UTC+1
+      {"Europe/Berlin", LocalFields(2024, 7, 15, 10, 0, 0), 1721030400},   // CEST, UTC+2
+      {"Europe/Berlin", LocalFields(2024, 3, 31, 1, 59, 59), 1711846799},  // last second of CET
+      {"Europe/Berlin", LocalFields(2024, 3, 31, 3, 0, 0), 1711846800},    // first second of CEST
   };
   for (const Case& row : cases) {
     const ScopedTimeZone zone(row.zone);
@@ -76,7 +65,7 @@ TEST(CalendarTime, RoundTripOfEveryHourAroundBothBerlinChanges) {
 TEST(CalendarTime, HourSkippedBySpringChangeMovesForward) {
   const ScopedTimeZone zone("Europe/Berlin");
   // 02:30 on 31 March 2024 never happens in Berlin; it is read as 03:30 CEST.
-  const time_t time = TimeFromLocalTime(Local(2024, 3, 31, 2, 30, 0));
+  const time_t time = TimeFromLocalTime(LocalFields(2024, 3, 31, 2, 30, 0));
   ASSERT_NE(time, kInvalidTime);
   std::tm local{};
   ASSERT_TRUE(LocalTimeFromTime(time, local));
@@ -87,20 +76,20 @@ TEST(CalendarTime, HourSkippedBySpringChangeMovesForward) {
 
 TEST(CalendarTime, RepeatedHourOfAutumnChangeGivesOneOfItsInstances) {
   const ScopedTimeZone zone("Europe/Berlin");
-  const time_t time = TimeFromLocalTime(Local(2024, 10, 27, 2, 30, 0));
+  const time_t time = TimeFromLocalTime(LocalFields(2024, 10, 27, 2, 30, 0));
   EXPECT_TRUE(time == 1729989000 || time == 1729992600) << time;
 }
 
 TEST(CalendarTime, FieldsOutOfRangeCarryOver) {
   const ScopedTimeZone zone("UTC");
-  EXPECT_EQ(TimeFromLocalTime(Local(2023, 12, 31, 24, 0, 0)), 1704067200);  // 1 January 2024
-  EXPECT_EQ(TimeFromLocalTime(Local(2024, 13, 1, 0, 0, 0)), 1735689600);    // 1 January 2025
-  EXPECT_EQ(TimeFromLocalTime(Local(2024, 3, 0, 0, 0, 0)), 1709164800);     // 29 February
+  EXPECT_EQ(TimeFromLocalTime(LocalFields(2023, 12, 31, 24, 0, 0)), 1704067200);  // 1 January 2024
+  EXPECT_EQ(TimeFromLocalTime(LocalFields(2024, 13, 1, 0, 0, 0)), 1735689600);    // 1 January 2025
+  EXPECT_EQ(TimeFromLocalTime(LocalFields(2024, 3, 0, 0, 0, 0)), 1709164800);     // 29 February
 }
 
 TEST(CalendarTime, InvalidValueHasNoLocalTime) {
   const ScopedTimeZone zone("Europe/Berlin");
-  std::tm local = Local(2000, 1, 1, 0, 0, 0);
+  std::tm local = LocalFields(2000, 1, 1, 0, 0, 0);
   EXPECT_FALSE(LocalTimeFromTime(kInvalidTime, local));
   EXPECT_EQ(local.tm_year, 100);  // left unchanged
   EXPECT_FALSE(LocalTimeFromTime(std::numeric_limits<time_t>::max(), local));
@@ -109,7 +98,7 @@ TEST(CalendarTime, InvalidValueHasNoLocalTime) {
 
 TEST(CalendarTime, UnrepresentableLocalTimeGivesTheInvalidValue) {
   const ScopedTimeZone zone("UTC");
-  std::tm far = Local(2000, 1, 1, 0, 0, 0);
+  std::tm far = LocalFields(2000, 1, 1, 0, 0, 0);
   far.tm_year = std::numeric_limits<int>::max();
   far.tm_mon = 11;
   far.tm_mday = 31;
@@ -119,8 +108,8 @@ TEST(CalendarTime, UnrepresentableLocalTimeGivesTheInvalidValue) {
 
 TEST(CalendarTime, TimesBeforeTheEpochAndPast2038Convert) {
   const ScopedTimeZone zone("UTC");
-  EXPECT_EQ(TimeFromLocalTime(Local(1969, 12, 31, 23, 59, 58)), -2);
-  EXPECT_EQ(TimeFromLocalTime(Local(2040, 1, 1, 0, 0, 0)), 2208988800);
+  EXPECT_EQ(TimeFromLocalTime(LocalFields(1969, 12, 31, 23, 59, 58)), -2);
+  EXPECT_EQ(TimeFromLocalTime(LocalFields(2040, 1, 1, 0, 0, 0)), 2208988800);
   std::tm local{};
   ASSERT_TRUE(LocalTimeFromTime(2208988800, local));
   EXPECT_EQ(local.tm_year, 140);

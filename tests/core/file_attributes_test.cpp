@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "tests/core/file_fault.h"
+#include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -49,7 +49,8 @@ TEST(FileAttributes, GetFileAttributesOfFileFolderAndMissingPath) {
   EXPECT_EQ(GetFileAttributes(folder.path().c_str()), kFileAttributeDirectory);
   EXPECT_EQ(GetFileAttributes((folder / "missing").c_str()), kInvalidFileAttributes);
 
-  const ScopedFileFault fault(FileOperation::status, EIO);
+  const NthFileFault fault(
+      {.operation = FileOperation::status, .keepsFailing = true, .error = EIO});
   EXPECT_EQ(GetFileAttributes(path.c_str()), kInvalidFileAttributes);
 }
 
@@ -103,7 +104,8 @@ TEST(FileAttributes, SetFileAttributesAnswersFalseWhenTheFileCannotBeChanged) {
   const std::string path = folder / "f";
   WriteFileBytes(path, "x");
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-  const ScopedFileFault fault(FileOperation::setStatus, EPERM);
+  const NthFileFault fault(
+      {.operation = FileOperation::setStatus, .keepsFailing = true, .error = EPERM});
   EXPECT_FALSE(SetFileAttributes(path.c_str(), 0x21));
   EXPECT_EQ(PermissionsOf(path), 0644u);
 }

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "tests/core/caught_file_error.h"
+#include "tests/support/caught_file_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/file.h"
-#include "tests/core/file_fault.h"
+#include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -186,7 +186,8 @@ TEST(FileOpen, ShareFlagsAreAcceptedButNotEnforced) {
 TEST(FileOpen, InjectedOpenFaultFailsBeforeAnythingIsCreated) {
   ScratchFolder folder;
   const std::string path = folder / "new";
-  const ScopedFileFault fault(FileOperation::open, EMFILE);
+  const NthFileFault fault(
+      {.operation = FileOperation::open, .keepsFailing = true, .error = EMFILE});
   const OpenResult result = TryOpen(path, kCreateWrite);
   EXPECT_FALSE(result.opened);
   EXPECT_EQ(result.error.m_cause, CFileException::tooManyOpenFiles);

@@ -8,8 +8,8 @@
 #include "platform/core/calendar_time.h"
 #include "platform/core/file.h"
 #include "platform/core/file_attributes.h"
-#include "tests/core/caught_file_error.h"
-#include "tests/core/file_fault.h"
+#include "tests/support/caught_file_error.h"
+#include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -67,7 +67,8 @@ TEST(FileStatus, GetStatusAnswersFalseWithZeroedStatusWhenItFails) {
   WriteFileBytes(folder / "f", "x");
   CFile file;
   ASSERT_TRUE(file.Open((folder / "f").c_str(), CFile::modeRead));
-  const ScopedFileFault fault(FileOperation::status, EIO);
+  const NthFileFault fault(
+      {.operation = FileOperation::status, .keepsFailing = true, .error = EIO});
   EXPECT_FALSE(file.GetStatus(status));
 }
 
@@ -121,7 +122,8 @@ TEST(FileStatus, SetStatusFailuresThrowWithThePath) {
 
   const std::string path = folder / "f";
   WriteFileBytes(path, "x");
-  const ScopedFileFault fault(FileOperation::setStatus, EROFS);
+  const NthFileFault fault(
+      {.operation = FileOperation::setStatus, .keepsFailing = true, .error = EROFS});
   const CaughtFileError injected =
       CatchFileError([&] { CFile::SetStatus(path.c_str(), CFileStatus()); });
   EXPECT_TRUE(injected.thrown);
@@ -165,14 +167,16 @@ TEST(FileStatus, InjectedRenameAndRemoveFaultsLeaveTheFiles) {
   const std::string path = folder / "f";
   WriteFileBytes(path, "x");
   {
-    const ScopedFileFault fault(FileOperation::rename, EBUSY);
+    const NthFileFault fault(
+        {.operation = FileOperation::rename, .keepsFailing = true, .error = EBUSY});
     const CaughtFileError caught =
         CatchFileError([&] { CFile::Rename(path.c_str(), (folder / "g").c_str()); });
     EXPECT_EQ(caught.cause, CFileException::sharingViolation);
     EXPECT_EQ(caught.fileName, path);
   }
   {
-    const ScopedFileFault fault(FileOperation::remove, EACCES);
+    const NthFileFault fault(
+        {.operation = FileOperation::remove, .keepsFailing = true, .error = EACCES});
     const CaughtFileError caught = CatchFileError([&] { CFile::Remove(path.c_str()); });
     EXPECT_EQ(caught.cause, CFileException::accessDenied);
   }

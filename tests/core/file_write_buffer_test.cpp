@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/core/file.h"
-#include "tests/core/caught_file_error.h"
-#include "tests/core/file_fault.h"
+#include "tests/support/caught_file_error.h"
+#include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -207,7 +207,8 @@ TEST_F(FileBuffer, WriteErrorSurfacesFromTheOperationThatHandsTheBufferOn) {
       OpenNew();
       CaughtFileError caught;
       {
-        const ScopedFileFault fault(FileOperation::write, error.error);
+        const NthFileFault fault(
+            {.operation = FileOperation::write, .keepsFailing = true, .error = error.error});
         Write(m_file, "gathered");  // only gathered: no error yet
         EXPECT_EQ(fault.Calls(), 0);
         caught = CatchFileError([&] { handOn.operation(m_file); });
@@ -227,7 +228,8 @@ TEST_F(FileBuffer, WriteErrorSurfacesFromTheOperationThatHandsTheBufferOn) {
 
 TEST_F(FileBuffer, DiskFullMessageNamesTheFile) {
   OpenNew();
-  const ScopedFileFault fault(FileOperation::write, ENOSPC);
+  const NthFileFault fault(
+      {.operation = FileOperation::write, .keepsFailing = true, .error = ENOSPC});
   Write(m_file, "x");
   EXPECT_EQ(CatchFileError([&] { m_file.Close(); }).message,
             "Disk full while accessing " + m_path + ".");
@@ -235,7 +237,8 @@ TEST_F(FileBuffer, DiskFullMessageNamesTheFile) {
 
 TEST_F(FileBuffer, LargeWriteReportsItsErrorAtOnce) {
   OpenNew();
-  const ScopedFileFault fault(FileOperation::write, ENOSPC);
+  const NthFileFault fault(
+      {.operation = FileOperation::write, .keepsFailing = true, .error = ENOSPC});
   const std::string big(kBufferSize, 'b');
   const CaughtFileError caught = CatchFileError([&] { Write(m_file, big); });
   EXPECT_TRUE(caught.thrown);
@@ -247,7 +250,8 @@ TEST_F(FileBuffer, FailedCloseStillClosesAndKeepsWhatWasHandedOn) {
   Write(m_file, "data");
   CaughtFileError caught;
   {
-    const ScopedFileFault fault(FileOperation::close, EIO);
+    const NthFileFault fault(
+        {.operation = FileOperation::close, .keepsFailing = true, .error = EIO});
     caught = CatchFileError([&] { m_file.Close(); });
   }
   EXPECT_TRUE(caught.thrown);
@@ -260,7 +264,7 @@ TEST_F(FileBuffer, FailedCloseStillClosesAndKeepsWhatWasHandedOn) {
 
 TEST_F(FileBuffer, AbortDropsTheWriteError) {
   OpenNew();
-  const ScopedFileFault fault(FileOperation::write, EIO);
+  const NthFileFault fault({.operation = FileOperation::write, .keepsFailing = true, .error = EIO});
   Write(m_file, "lost?");
   EXPECT_FALSE(CatchFileError([&] { m_file.Abort(); }).thrown);
   EXPECT_EQ(m_file.m_hFile, CFile::hFileNull);
@@ -285,7 +289,8 @@ TEST_F(FileBuffer, InjectedFaultsOfEachOperationCarryCauseAndPath) {
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.operation));
     ASSERT_TRUE(m_file.Open(m_path.c_str(), CFile::modeRead));
-    const ScopedFileFault fault(row.operation, row.error);
+    const NthFileFault fault(
+        {.operation = row.operation, .keepsFailing = true, .error = row.error});
     const CaughtFileError caught = CatchFileError([&] { row.call(m_file); });
     EXPECT_TRUE(caught.thrown);
     EXPECT_EQ(caught.cause, row.cause);
@@ -299,7 +304,8 @@ TEST_F(FileBuffer, InjectedFaultsOfEachOperationCarryCauseAndPath) {
 TEST_F(FileBuffer, ReadFaultOnALaterCallKeepsTheEarlierBytes) {
   WriteFileBytes(m_path, "0123456789");
   ASSERT_TRUE(m_file.Open(m_path.c_str(), CFile::modeRead));
-  const ScopedFileFault fault(FileOperation::read, EIO, 2);
+  const NthFileFault fault(
+      {.operation = FileOperation::read, .failingCall = 2, .keepsFailing = true, .error = EIO});
   EXPECT_EQ(Read(m_file, 4), "0123");
   EXPECT_TRUE(CatchFileError([&] { Read(m_file, 4); }).thrown);
 }

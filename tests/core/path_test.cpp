@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/core/caught_file_error.h"
+#include "tests/support/caught_file_error.h"
 
 namespace {
 

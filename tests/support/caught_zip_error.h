@@ -4,22 +4,21 @@
 #include <string>
 
 #include "archive/zip_exception.h"
+#include "tests/support/caught_error.h"
 
+// What a CZipException said; the defaults stand for "nothing thrown".
 struct CaughtZipError {
   bool thrown = false;
   int cause = 0;
   std::string fileName;
   bool writing = false;
+
+  static CaughtZipError Of(const CZipException& error) {
+    return {true, error.m_iCause, error.m_strFileName.str(), error.m_bWriting};
+  }
 };
 
 template <typename Action>
 CaughtZipError CatchZipError(Action action) {
-  CaughtZipError caught;
-  try {
-    action();
-  } catch (CZipException* error) {
-    caught = {true, error->m_iCause, error->m_strFileName.str(), error->m_bWriting};
-    error->Delete();
-  }
-  return caught;
+  return CatchError<CZipException, CaughtZipError>(action);
 }

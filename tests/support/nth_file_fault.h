@@ -1,53 +1,80 @@
-// Fails the Nth file operation on one path through the platform's fault seam, for loops that
-// let an archive operation fail at each of its file operations in turn (N = 1, 2, ...).
+// Fails file operations through the platform's fault seam: the Nth operation that matches a
+// plan, for loops that let an archive operation fail at each of its file operations in turn
+// (N = 1, 2, ...), or one kind of operation from its Nth call on, for a fault that persists.
 #pragma once
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/core/fault_injection.h"
 
+// Which file operations a fault counts, which of them fail, and how.
+struct FileFaultPlan {
+  std::optional<FileOperation> operation{};  // the one kind counted; every kind when empty
+  std::string pathSuffix{};                  // counts paths ending so only; every path when empty
+  int failingCall = 1;                       // the counted call that fails, counting from 1
+  bool keepsFailing = false;                 // whether every counted call after it fails too
+  int error = EIO;                           // the errno a failing call gives
+};
+
 class NthFileFault {
  public:
-  // While the object lives, the failingCall-th operation on a path ending in pathSuffix (every
-  // path when empty) fails with error; every other operation runs. Installs the hook.
-  NthFileFault(int failingCall, int error, std::string pathSuffix = "") {
-    State() = {failingCall, error, std::move(pathSuffix), 0, false, FileOperation::open};
+  // While the object lives, the operations plan counts are counted and the failing ones fail
+  // with plan.error; every other operation runs. Installs the hook, and puts the previous one
+  // back when it goes.
+  explicit NthFileFault(FileFaultPlan plan) {
+    State() = {std::move(plan), 0, false, FileOperation::open, {}};
     m_previous = SetFileFaultHook(&Hook);
   }
+  // The failingCall-th operation on a path ending in pathSuffix (every path when empty) fails
+  // with error, and no other.
+  NthFileFault(int failingCall, int error, std::string pathSuffix = "")
+      : NthFileFault(FileFaultPlan{
+            .pathSuffix = std::move(pathSuffix), .failingCall = failingCall, .error = error}) {}
   ~NthFileFault() { SetFileFaultHook(m_previous); }
   NthFileFault(const NthFileFault&) = delete;
   NthFileFault& operator=(const NthFileFault&) = delete;
 
   // TRUE once the failing call came: FALSE means the operation ran through untouched.
   bool Fired() const { return State().fired; }
-  // The operation that was made to fail.
+  // The operation that was made to fail last.
   FileOperation FailedOperation() const { return State().failedOperation; }
+  // How many operations were counted so far, failing ones included.
+  int Calls() const { return State().calls; }
+  // The path of the last counted operation ("" for a file without a name).
+  const std::string& LastPath() const { return State().lastPath; }
 
  private:
   struct Fault {
-    int failingCall;
-    int error;
-    std::string pathSuffix;
+    FileFaultPlan plan;
     int calls;
     bool fired;
     FileOperation failedOperation;
+    std::string lastPath;
   };
   static Fault& State() {
     static Fault fault{};
     return fault;
   }
-  static bool Matches(const std::string& suffix, const char* path) {
-    const std::string name = path != nullptr ? path : "";
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  static bool Counts(const FileFaultPlan& plan, FileOperation operation, const std::string& path) {
+    const std::string& suffix = plan.pathSuffix;
+    return (!plan.operation || *plan.operation == operation) && path.size() >= suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
   }
   static int Hook(FileOperation operation, const char* path) {
     Fault& fault = State();
-    if (!Matches(fault.pathSuffix, path) || ++fault.calls != fault.failingCall) return 0;
+    const std::string name = path != nullptr ? path : "";
+    if (!Counts(fault.plan, operation, name)) return 0;
+    ++fault.calls;
+    fault.lastPath = name;
+    const bool fails = fault.calls == fault.plan.failingCall ||
+                       (fault.plan.keepsFailing && fault.calls > fault.plan.failingCall);
+    if (!fails) return 0;
     fault.fired = true;
     fault.failedOperation = operation;
-    return fault.error;
+    return fault.plan.error;
   }
 
   FileFaultHook m_previous = nullptr;

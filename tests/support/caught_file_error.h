@@ -4,24 +4,22 @@
 #include <string>
 
 #include "platform/core/file_exception.h"
+#include "tests/support/caught_error.h"
 
+// What a CFileException said; the defaults stand for "nothing thrown" (no cause is -1).
 struct CaughtFileError {
   bool thrown = false;
   int cause = -1;
   long osError = 0;
   std::string fileName;
   std::string message;
+
+  static CaughtFileError Of(const CFileException& error) {
+    return {true, error.m_cause, error.m_lOsError, error.m_strFileName.str(), error.ErrorMessage()};
+  }
 };
 
 template <typename Action>
 CaughtFileError CatchFileError(Action action) {
-  CaughtFileError caught;
-  try {
-    action();
-  } catch (CFileException* error) {
-    caught = {true, error->m_cause, error->m_lOsError, error->m_strFileName.str(),
-              error->ErrorMessage()};
-    error->Delete();
-  }
-  return caught;
+  return CatchError<CFileException, CaughtFileError>(action);
 }
