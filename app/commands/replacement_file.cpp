@@ -10,6 +10,21 @@
 #include "platform/core/path_kind.h"
 #include "platform/core/temporary_file.h"
 
+namespace {
+
+// Sets name, a field of error, to file. Running out of memory on the way must not lose error,
+// which the caller is about to rethrow: it is disposed of and the memory failure goes on.
+void RenameFileIn(CException* error, CString& name, const CString& file) {
+  try {
+    name = file;
+  } catch (...) {
+    error->Delete();
+    throw;
+  }
+}
+
+}  // namespace
+
 void RequireReplaceable(const CString& destination) {
   switch (GetPathKind(destination)) {
     case PathKind::missing:
@@ -38,15 +53,24 @@ CReplacementFile::CReplacementFile(const CString& destination) : m_destination(d
     m_temporaryPath = CreateTemporaryFile(folder, m_file);
   } catch (CFileException* error) {
     // The cause was found for the temporary name; the user asked for destination.
-    error->m_strFileName = destination;
+    RenameFileIn(error, error->m_strFileName, destination);
     throw;
   }
-  m_temporaryFullPath = m_file.GetFilePath();
+  try {
+    m_temporaryFullPath = m_file.GetFilePath();
+  } catch (...) {
+    // The destructor does not run for an object whose constructor failed.
+    Discard();
+    throw;
+  }
 }
 
 CReplacementFile::~CReplacementFile() {
+  if (!m_committed) Discard();
+}
+
+void CReplacementFile::Discard() {
   m_file.Abort();
-  if (m_committed) return;
   try {
     CFile::Remove(m_temporaryPath);
   } catch (CFileException* error) {
@@ -74,6 +98,6 @@ void CReplacementFile::Retarget(CException* error) const {
     name = &static_cast<CZipException*>(error)->m_strFileName;
   }
   if (name != nullptr && (*name == m_temporaryPath || *name == m_temporaryFullPath)) {
-    *name = m_destination;
+    RenameFileIn(error, *name, m_destination);
   }
 }

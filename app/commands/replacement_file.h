@@ -43,6 +43,9 @@ class CReplacementFile {
   void Retarget(CException* error) const;
 
  private:
+  // Closes and removes the temporary file; raises nothing.
+  void Discard();
+
   CString m_destination;
   CString m_temporaryPath;
   CString m_temporaryFullPath;  // the form CFile records and puts into its exceptions

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <string>
 
 #include "app/commands/replacement_file.h"
@@ -18,9 +19,11 @@ constexpr unsigned kCopyBufferSize = 2048;
 constexpr int kCompressionLevel = 9;
 
 void OpenSource(CFile& source, const CString& path) {
-  CFileException* error = new CFileException;
-  if (!source.Open(path, CFile::modeRead, error)) throw error;
-  error->Delete();
+  // The prepared exception is owned here until it is thrown, also when Open itself runs out
+  // of memory.
+  std::unique_ptr<CFileException, void (*)(CFileException*)> error(
+      new CFileException, [](CFileException* unused) { unused->Delete(); });
+  if (!source.Open(path, CFile::modeRead, error.get())) throw error.release();
 }
 
 // Writes the complete archive of source, with its one entry named name, to archivePath.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -34,14 +35,22 @@ CString FreshName() {
 CString CreateTemporaryFile(const CString& folder, CFile& file) {
   const unsigned mode =
       CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
-  CFileException* error = new CFileException;
+  // The prepared exception is owned here until it is thrown, also when memory runs out.
+  std::unique_ptr<CFileException, void (*)(CFileException*)> error(
+      new CFileException, [](CFileException* unused) { unused->Delete(); });
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const CString path = folder + FreshName();
-    if (file.Open(path, mode, error)) {
-      error->Delete();
-      return path;
+    CString path = folder + FreshName();
+    bool created;
+    try {
+      created = file.Open(path, mode, error.get());
+    } catch (...) {
+      // Open ran out of memory, possibly after it had created the file under this fresh
+      // name, which nobody else can have taken meanwhile; unlink fails harmlessly if not.
+      ::unlink(path);
+      throw;
     }
+    if (created) return path;
     if (error->m_lOsError != EEXIST) break;
   }
-  throw error;
+  throw error.release();
 }
