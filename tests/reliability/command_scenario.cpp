@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -82,6 +83,13 @@ void CommandScenario::Settle() const {
   SetFileFaultHook(previous);
   ASSERT_EQ(outcome.kind, RunOutcome::fileError) << KindName(outcome.kind);
   Reset();
+  // The first std::bad_alloc of the process, thrown from the C++ library, sets up for good what
+  // unwinding through that library needs.
+  const volatile size_t huge = SIZE_MAX / 2;
+  try {
+    ::operator delete(::operator new(huge));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void CommandScenario::Run(RunOutcome& outcome) const {

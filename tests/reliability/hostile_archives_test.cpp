@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ struct HostileCase {
   std::function<std::string(const Layout&)> archive;
   Expectation expected;
 };
+
+void PrintTo(const HostileCase& hostile, std::ostream* out) { *out << hostile.name; }
 
 std::string Repeated(const std::string& unit, size_t times) {
   std::string text;

@@ -14,10 +14,10 @@ struct Fault {
   FileFaultHook previous = nullptr;
 };
 
-Fault& State() {
-  static Fault fault;
-  return fault;
-}
+// Made at start-up, so that its first use allocates nothing while leaks are counted.
+Fault theFault;
+
+Fault& State() { return theFault; }
 
 int Hook(FileOperation operation, const char* path) {
   Fault& fault = State();
@@ -73,3 +73,5 @@ const char* OperationName(FileOperation operation) {
   }
   return "?";
 }
+
+void PrintTo(FileOperation operation, std::ostream* out) { *out << OperationName(operation); }

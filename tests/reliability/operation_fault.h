@@ -3,6 +3,7 @@
 // path with the one its exception names.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "platform/core/fault_injection.h"
@@ -24,3 +25,5 @@ class OperationFault {
 
 // The operation's name, for messages.
 const char* OperationName(FileOperation operation);
+// Prints the name where GoogleTest shows a test's parameters.
+void PrintTo(FileOperation operation, std::ostream* out);
