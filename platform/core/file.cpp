@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/calendar_time.h"
 #include "platform/core/fault_injection.h"
@@ -78,6 +79,10 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   const bool changes =
       (flags & 0x3) != modeRead || ((flags & modeCreate) != 0 && (flags & modeNoTruncate) == 0);
   if (fault == 0 && changes && IsReadOnlyFile(path)) fault = EACCES;
+  // The full path is found before anything is opened: memory that runs out here then leaves
+  // no descriptor open and no created file behind.
+  CString fullPath;
+  if (fault == 0 && !TryFullPath(path, fullPath)) fault = ENAMETOOLONG;
   int descriptor = hFileNull;
   if (fault == 0) {
     descriptor = ::open(path, OpenFlagsFor(flags), 0666);
@@ -91,15 +96,13 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
       fault = EISDIR;
     }
   }
-  CString fullPath;
-  if (fault == 0 && !TryFullPath(path, fullPath)) fault = ENAMETOOLONG;
   if (fault != 0) {
     if (descriptor >= 0) ::close(descriptor);
     StoreFailure(error, fault, path);
     return false;
   }
   m_hFile = descriptor;
-  m_strFilePath = fullPath;
+  m_strFilePath = std::move(fullPath);
   m_position = 0;
   m_pendingBytes = 0;
   return true;
@@ -211,8 +214,9 @@ void CFile::Close() {
   }
   if (fault == 0) fault = InjectedFileFault(FileOperation::close, m_strFilePath);
   if (::close(m_hFile) != 0 && fault == 0) fault = errno;
-  const CString path = m_strFilePath;
+  // Nothing may fail between closing the descriptor and forgetting it: the path is moved.
   m_hFile = hFileNull;
+  const CString path = std::move(m_strFilePath);
   m_strFilePath = CString();
   m_writeBuffer.reset();
   if (fault != 0) CFileException::ThrowOsError(fault, path);
