@@ -71,6 +71,14 @@ void* CZipFileBase::ZlibOpaque() { return m_bTrackAllocations ? &m_allocations :
 
 void CZipFileBase::OpenStorage(CFile& storage, const char* path, unsigned flags) {
   CFileException* error = new CFileException(CFileException::none, -1, nullptr);
-  if (!storage.Open(path, flags, error)) throw error;
+  bool opened = false;
+  try {
+    opened = storage.Open(path, flags, error);
+  } catch (...) {
+    // Open itself ran out of memory: that failure travels on, and the prepared one is freed.
+    error->Delete();
+    throw;
+  }
+  if (!opened) throw error;
   error->Delete();
 }
