@@ -22,5 +22,6 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   "$dir/fuzz/$target" "$work" "$root/fuzz/corpus/$target" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -artifact_prefix="$dir/artifacts/$target-" -print_final_stats=1
+    -dict="$root/fuzz/zip.dict" -artifact_prefix="$dir/artifacts/$target-" \
+    -print_final_stats=1
 done
