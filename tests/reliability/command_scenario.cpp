@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -19,6 +18,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_exception.h"
+#include "tests/reliability/failing_allocator.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ void CommandScenario::Settle() const {
   Reset();
   // The first std::bad_alloc of the process, thrown from the C++ library, sets up for good what
   // unwinding through that library needs.
-  const volatile size_t huge = SIZE_MAX / 2;
+  const AllocationFault fault(1, false);
   try {
-    ::operator delete(::operator new(huge));
+    ::operator delete(::operator new(16));
   } catch (const std::bad_alloc&) {
   }
 }
