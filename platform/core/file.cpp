@@ -21,6 +21,10 @@ namespace {
 // Large enough that header fields written one by one and 16 KiB data pieces reach the system
 // in few calls; small enough to keep a command's memory flat.
 constexpr size_t kWriteBufferSize = 256 * 1024;
+// Reads smaller than this are served from a read-ahead block of this size, so that records
+// read field by field and data read in small pieces cost one system call per block; it fits
+// the processor's second-level cache, from which the pieces are copied.
+constexpr size_t kReadBufferSize = 64 * 1024;
 
 int OpenFlagsFor(unsigned mode) {
   int flags = O_CLOEXEC;
@@ -105,6 +109,8 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   m_strFilePath = std::move(fullPath);
   m_position = 0;
   m_pendingBytes = 0;
+  m_readBytes = 0;
+  m_readUsed = 0;
   return true;
 }
 
@@ -137,18 +143,66 @@ void CFile::HandOn() const {
   WriteThrough(m_writeBuffer.get(), count);
 }
 
-unsigned CFile::Read(void* buffer, unsigned count) {
-  Flush();
-  char* bytes = static_cast<char*>(buffer);
+size_t CFile::ReadThrough(char* bytes, size_t count) {
   size_t total = 0;
   while (total < count) {
-    const int fault = InjectedFileFault(FileOperation::read, m_strFilePath);
-    if (fault != 0) Fail(fault);
     const ssize_t got = ::read(m_hFile, bytes + total, count - total);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail(errno);
     if (got == 0) break;
     total += static_cast<size_t>(got);
+  }
+  return total;
+}
+
+bool CFile::ReadAhead() {
+  if (!m_readBuffer) {
+    m_readBuffer.reset(new (std::nothrow) char[kReadBufferSize]);
+    if (!m_readBuffer) ThrowMemoryException();
+  }
+  m_readBytes = 0;
+  m_readUsed = 0;
+  // One system call: a short count is not the end of the file, only a call that finds nothing.
+  ssize_t got = -1;
+  do {
+    got = ::read(m_hFile, m_readBuffer.get(), kReadBufferSize);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) Fail(errno);
+  m_readBytes = static_cast<size_t>(got);
+  return got > 0;
+}
+
+void CFile::DropReadAhead() {
+  const size_t unread = m_readBytes - m_readUsed;
+  m_readBytes = 0;
+  m_readUsed = 0;
+  // The system's position stands behind the block; the next write belongs at m_position.
+  if (unread > 0 && ::lseek(m_hFile, -static_cast<off_t>(unread), SEEK_CUR) < 0) Fail(errno);
+}
+
+unsigned CFile::Read(void* buffer, unsigned count) {
+  Flush();
+  const int fault = InjectedFileFault(FileOperation::read, m_strFilePath);
+  if (fault != 0) Fail(fault);
+  char* bytes = static_cast<char*>(buffer);
+  size_t total = 0;
+  // What the block holds is used first; a request at least as large as the block is read
+  // straight into the caller's buffer, anything smaller through a new block.
+  while (total < count) {
+    if (m_readUsed < m_readBytes) {
+      const size_t take = std::min<size_t>(count - total, m_readBytes - m_readUsed);
+      std::memcpy(bytes + total, m_readBuffer.get() + m_readUsed, take);
+      m_readUsed += take;
+      total += take;
+    } else if (count - total >= kReadBufferSize) {
+      // The used-up block no longer lies behind the position.
+      m_readBytes = 0;
+      m_readUsed = 0;
+      total += ReadThrough(bytes + total, count - total);
+      break;
+    } else if (!ReadAhead()) {
+      break;
+    }
   }
   m_position += total;
   return static_cast<unsigned>(total);
@@ -157,6 +211,7 @@ unsigned CFile::Read(void* buffer, unsigned count) {
 void CFile::Write(const void* buffer, unsigned count) {
   // Checked here because gathered bytes would otherwise wait for a file that never comes.
   if (m_hFile == hFileNull) Fail(EBADF);
+  if (m_readBytes > 0) DropReadAhead();
   const char* bytes = static_cast<const char*>(buffer);
   if (m_pendingBytes + count > kWriteBufferSize) Flush();
   if (count >= kWriteBufferSize) {
@@ -176,6 +231,19 @@ uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
   Flush();
   const int fault = InjectedFileFault(FileOperation::seek, m_strFilePath);
   if (fault != 0) Fail(fault);
+  if (m_readBytes > 0 && from != end) {
+    // A target inside the read-ahead block only moves within it: the reader positions the
+    // file before each window it reads, mostly where the previous one ended.
+    const uint64_t blockStart = m_position - m_readUsed;
+    const int64_t target = from == begin ? offset : static_cast<int64_t>(m_position) + offset;
+    if (target >= 0 && static_cast<uint64_t>(target) >= blockStart &&
+        static_cast<uint64_t>(target) <= blockStart + m_readBytes) {
+      m_readUsed = static_cast<size_t>(static_cast<uint64_t>(target) - blockStart);
+      m_position = static_cast<uint64_t>(target);
+      return m_position;
+    }
+  }
+  if (m_readBytes > 0) DropReadAhead();
   const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
   if (result < 0 && errno == EINVAL) {
@@ -219,6 +287,7 @@ void CFile::Close() {
   const CString path = std::move(m_strFilePath);
   m_strFilePath = CString();
   m_writeBuffer.reset();
+  ReleaseReadAhead();
   if (fault != 0) CFileException::ThrowOsError(fault, path);
 }
 
@@ -239,6 +308,13 @@ void CFile::Abort() {
   m_hFile = hFileNull;
   m_strFilePath = CString();
   m_writeBuffer.reset();
+  ReleaseReadAhead();
+}
+
+void CFile::ReleaseReadAhead() {
+  m_readBuffer.reset();
+  m_readBytes = 0;
+  m_readUsed = 0;
 }
 
 bool CFile::GetStatus(CFileStatus& status) const {

@@ -4,6 +4,8 @@
 // Small writes are gathered in a buffer and handed to the system in large pieces, so callers
 // may write field by field at no cost. A write error found while the buffer is handed on is
 // thrown by the operation that hands it on: Write, Flush, Seek, Read, GetLength or Close.
+// Small reads are served from a block read ahead in one system call, so reading field by
+// field costs little too; a read error is thrown by the Read that needs the bytes.
 #pragma once
 
 #include <sys/types.h>
@@ -100,9 +102,21 @@ class CFile {
   // Writes what the buffer gathered; const so that GetLength can hand the buffer on too.
   void HandOn() const;
   void WriteThrough(const char* bytes, size_t count) const;
+  // Reads count bytes straight into bytes, fewer only at the end of the file.
+  size_t ReadThrough(char* bytes, size_t count);
+  // Refills the read-ahead block at the system's position; FALSE at the end of the file.
+  bool ReadAhead();
+  // Forgets the block and puts the system's position back at m_position, for a write.
+  void DropReadAhead();
+  void ReleaseReadAhead();
 
   CString m_strFilePath;
   uint64_t m_position = 0;
   std::unique_ptr<char[]> m_writeBuffer;
   mutable size_t m_pendingBytes = 0;
+  // The read-ahead block: m_readBytes bytes read from the file, of which the caller has
+  // m_readUsed; the system's position stands behind the block's last byte.
+  std::unique_ptr<char[]> m_readBuffer;
+  size_t m_readBytes = 0;
+  size_t m_readUsed = 0;
 };
