@@ -107,8 +107,10 @@ void BM_WriteEntryData(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteEntryData)->Unit(benchmark::kMillisecond);
 
-// What WriteEntryData cannot avoid: level 9 raw deflate of the same pieces, with CRC-32.
-void BM_ZlibDeflatePieces(benchmark::State& state) {
+// What WriteEntryData cannot avoid: level 9 raw deflate of the same data with CRC-32, fed in
+// pieces of range(0) bytes: 2048 as the commands do, and large pieces for comparison.
+void BM_ZlibDeflate(benchmark::State& state) {
+  const size_t pieceSize = static_cast<size_t>(state.range(0));
   const std::vector<unsigned char>& text = Text();
   std::vector<unsigned char> out(deflateBound(nullptr, kEntrySize) + 64);
   for (auto _ : state) {
@@ -117,8 +119,8 @@ void BM_ZlibDeflatePieces(benchmark::State& state) {
     stream.next_out = out.data();
     stream.avail_out = static_cast<uInt>(out.size());
     uLong crc = crc32(0, nullptr, 0);
-    for (size_t at = 0; at < text.size(); at += kPieceSize) {
-      const uInt piece = static_cast<uInt>(std::min<size_t>(kPieceSize, text.size() - at));
+    for (size_t at = 0; at < text.size(); at += pieceSize) {
+      const uInt piece = static_cast<uInt>(std::min(pieceSize, text.size() - at));
       crc = crc32(crc, text.data() + at, piece);
       stream.next_in = const_cast<Bytef*>(text.data() + at);
       stream.avail_in = piece;
@@ -130,7 +132,7 @@ void BM_ZlibDeflatePieces(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ZlibDeflatePieces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDeflate)->Arg(kPieceSize)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 const std::string& ReadArchivePath() {
   static const std::string path = [] {

@@ -158,6 +158,7 @@ check_output() {
 
 size_of() { stat -c %s "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 declare -A zip_ratio unzip_ratio pieces_ratio  # per "input tool", for the verdicts
@@ -168,8 +169,8 @@ report() {
   local fz=${seconds[zip floor]} fu=${seconds[unzip floor]} fp=${seconds[unzip pieces]}
   printf '\n== %s: %s bytes; tolvane deflate data equal to the floor: %s\n' \
     "$label" "$(size_of "$source")" "$same_deflate"
-  printf '%-8s %9s %7s %11s %7s | %9s %7s %7s %7s\n' tool "zip s" "/floor" "size" "MiB" \
-    "unzip s" "/floor" "/pieces" "MiB"
+  printf '%-8s %9s %7s %11s %7s | %9s %7s %7s %7s\n' tool "zip ms" "/floor" "size" "MiB" \
+    "unzip ms" "/floor" "/pieces" "MiB"
   for tool in floor pieces tolvane "${peers[@]}"; do
     if [ "$tool" = pieces ]; then
       printf '%-8s %9s %7s %11s %7s | ' "$tool" - - - -
@@ -177,14 +178,14 @@ report() {
       size=$(size_of "$work/zip/$tool/$name.$([ "$tool" = floor ] && echo raw || echo zip)")
       zr=$(ratio "${seconds[zip $tool]}" "$fz")
       zip_ratio[$label $tool]=$zr
-      printf '%-8s %9.3f %7s %11s %7s | ' "$tool" "${seconds[zip $tool]}" "$zr" "$size" \
+      printf '%-8s %9s %7s %11s %7s | ' "$tool" "$(ms "${seconds[zip $tool]}")" "$zr" "$size" \
         "$(mib "${peak[zip $tool]}")"
     fi
     ur=$(ratio "${seconds[unzip $tool]}" "$fu")
     pr=$(ratio "${seconds[unzip $tool]}" "$fp")
     unzip_ratio[$label $tool]=$ur
     pieces_ratio[$label $tool]=$pr
-    printf '%9.3f %7s %7s %7s\n' "${seconds[unzip $tool]}" "$ur" "$pr" \
+    printf '%9s %7s %7s %7s\n' "$(ms "${seconds[unzip $tool]}")" "$ur" "$pr" \
       "$(mib "${peak[unzip $tool]}")"
   done
 }
