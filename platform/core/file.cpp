@@ -111,6 +111,7 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   m_pendingBytes = 0;
   m_readBytes = 0;
   m_readUsed = 0;
+  m_readSequential = true;
   return true;
 }
 
@@ -194,11 +195,14 @@ unsigned CFile::Read(void* buffer, unsigned count) {
       std::memcpy(bytes + total, m_readBuffer.get() + m_readUsed, take);
       m_readUsed += take;
       total += take;
-    } else if (count - total >= kReadBufferSize) {
-      // The used-up block no longer lies behind the position.
+    } else if (count - total >= kReadBufferSize || !m_readSequential) {
+      // The used-up block no longer lies behind the position. Right after a jump nothing says
+      // the next read follows this one (the end-record search steps backwards), so only a
+      // read that continues where the last one ended reads ahead.
       m_readBytes = 0;
       m_readUsed = 0;
       total += ReadThrough(bytes + total, count - total);
+      m_readSequential = true;
       break;
     } else if (!ReadAhead()) {
       break;
@@ -244,6 +248,7 @@ uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
     }
   }
   if (m_readBytes > 0) DropReadAhead();
+  m_readSequential = false;
   const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
   if (result < 0 && errno == EINVAL) {

@@ -119,4 +119,6 @@ class CFile {
   std::unique_ptr<char[]> m_readBuffer;
   size_t m_readBytes = 0;
   size_t m_readUsed = 0;
+  // FALSE after a Seek away from the block: the next small Read reads only what it asks for.
+  bool m_readSequential = true;
 };
