@@ -9,8 +9,9 @@
 
 namespace {
 
-// Whether the last ZipAlloc on this thread found memory exhausted. zlib reports that only as
-// Z_MEM_ERROR, so CheckError reads this to tell exhaustion from zlib's other failures.
+// Whether a ZipAlloc on this thread found memory exhausted since CheckError last looked. zlib
+// reports that only as Z_MEM_ERROR, and may first make further allocations that succeed
+// (deflateInit2_ asks for four blocks before it checks any), so only CheckError clears it.
 thread_local bool allocationFailed = false;
 
 }  // namespace
@@ -34,11 +35,10 @@ void CZipFileBase::RaiseError(int code) const {
 }
 
 int CZipFileBase::CheckError(int code) {
+  const bool exhausted = allocationFailed;
+  allocationFailed = false;
   if (code == Z_OK || code == Z_NEED_DICT) return code;
-  if (code == Z_MEM_ERROR && allocationFailed) {
-    allocationFailed = false;
-    ThrowMemoryException();
-  }
+  if (code == Z_MEM_ERROR && exhausted) ThrowMemoryException();
   RaiseError(code);
 }
 
@@ -54,7 +54,7 @@ void* CZipFileBase::ZipAlloc(void* opaque, unsigned items, unsigned size) {
       block = nullptr;
     }
   }
-  allocationFailed = block == nullptr;
+  if (block == nullptr) allocationFailed = true;
   return block;
 }
 

@@ -88,12 +88,28 @@ TEST(ZipFileBase, OverflowingSizeIsRefusedAndBecomesMemoryException) {
   EXPECT_EQ(CatchZipError([&] { base.CheckError(Z_MEM_ERROR); }).cause, CZipException::memError);
 }
 
-TEST(ZipFileBase, ASuccessfulAllocationClearsAnEarlierFailure) {
+// deflateInit2_ asks for its window, hash chains and pending buffer before it checks any of
+// them: a failure followed by allocations that succeed is still exhaustion.
+TEST(ZipFileBase, AFailureStaysExhaustionThoughLaterAllocationsSucceed) {
   CZipFileBase base;
   EXPECT_EQ(CZipFileBase::ZipAlloc(nullptr, 0x10000, 0x10000), nullptr);
   void* block = CZipFileBase::ZipAlloc(nullptr, 1, 1);
-  EXPECT_EQ(CatchZipError([&] { base.CheckError(Z_MEM_ERROR); }).cause, CZipException::memError);
+  bool memory = false;
+  try {
+    base.CheckError(Z_MEM_ERROR);
+  } catch (CMemoryException* error) {
+    memory = true;
+    error->Delete();
+  }
+  EXPECT_TRUE(memory);
   CZipFileBase::ZipFree(nullptr, block);
+}
+
+TEST(ZipFileBase, ACheckedResultClearsAnEarlierFailure) {
+  CZipFileBase base;
+  EXPECT_EQ(CZipFileBase::ZipAlloc(nullptr, 0x10000, 0x10000), nullptr);
+  EXPECT_EQ(base.CheckError(Z_OK), Z_OK);
+  EXPECT_EQ(CatchZipError([&] { base.CheckError(Z_MEM_ERROR); }).cause, CZipException::memError);
 }
 
 TEST(ZipFileBase, ExceptionsNameTheOpenStorageAndNothingOnceClosed) {
