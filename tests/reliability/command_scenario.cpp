@@ -162,10 +162,6 @@ std::string CommandScenario::DestinationPath() const {
   return m_folder / (m_command == zip ? "report.zip" : "report.txt");
 }
 
-std::string CommandScenario::SourcePath() const {
-  return m_folder / (m_command == zip ? "report.txt" : "report.zip");
-}
-
 bool CommandScenario::IsTemporaryPath(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename();
   return name.rfind(".tolvane-", 0) == 0;

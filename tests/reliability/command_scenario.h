@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <ctime>
 #include <map>
 #include <string>
@@ -39,9 +38,8 @@ class CommandScenario {
   // Puts the folder back as it was before the first run.
   void Reset() const;
 
-  // The file the command writes, and the source it reads (report.txt or report.zip).
+  // The file the command writes: report.zip for zip, report.txt for unzip.
   std::string DestinationPath() const;
-  std::string SourcePath() const;
   // TRUE when path names one of the commands' temporary files.
   static bool IsTemporaryPath(const std::string& path);
 
