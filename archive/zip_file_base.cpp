@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "archive/zip_exception.h"
+#include "platform/core/open_file.h"
 
 namespace {
 
@@ -70,15 +71,5 @@ void CZipFileBase::ZipFree(void* opaque, void* address) {
 void* CZipFileBase::ZlibOpaque() { return m_bTrackAllocations ? &m_allocations : nullptr; }
 
 void CZipFileBase::OpenStorage(CFile& storage, const char* path, unsigned flags) {
-  CFileException* error = new CFileException(CFileException::none, -1, nullptr);
-  bool opened = false;
-  try {
-    opened = storage.Open(path, flags, error);
-  } catch (...) {
-    // Open itself ran out of memory: that failure travels on, and the prepared one is freed.
-    error->Delete();
-    throw;
-  }
-  if (!opened) throw error;
-  error->Delete();
+  OpenFileOrThrow(storage, path, flags);
 }

@@ -4,27 +4,18 @@
 
 #include <zlib.h>
 
-#include <memory>
 #include <string>
 
 #include "app/commands/replacement_file.h"
 #include "app/commands/unicode_path_field.h"
 #include "archive/zip_writer.h"
 #include "platform/core/file.h"
-#include "platform/core/file_exception.h"
+#include "platform/core/open_file.h"
 
 namespace {
 
 constexpr unsigned kCopyBufferSize = 2048;
 constexpr int kCompressionLevel = 9;
-
-void OpenSource(CFile& source, const CString& path) {
-  // The prepared exception is owned here until it is thrown, also when Open itself runs out
-  // of memory.
-  std::unique_ptr<CFileException, void (*)(CFileException*)> error(
-      new CFileException, [](CFileException* unused) { unused->Delete(); });
-  if (!source.Open(path, CFile::modeRead, error.get())) throw error.release();
-}
 
 // Writes the complete archive of source, with its one entry named name, to archivePath.
 void WriteArchive(const CString& archivePath, CFile& source, const CString& name, char* buffer) {
@@ -49,7 +40,7 @@ void ZipFile(const CString& path, char* buffer) {
   // The source is opened before anything is created, so that a source that cannot be read, or
   // one that is itself the archive's name, costs no existing file its content.
   CFile source;
-  OpenSource(source, path);
+  OpenFileOrThrow(source, path, CFile::modeRead);
   CReplacementFile archive(ArchivePathFor(path));
   try {
     // The writer opens the archive by name and creates it afresh.
