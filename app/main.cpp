@@ -1,18 +1,34 @@
-// Entry point of tolvane: with arguments the command line, without them the dialog.
+// Entry point of tolvane: with arguments the command line, without them the dialog. The dialog
+// and Qt live in a module loaded only then, so that the commands start in a millisecond and
+// a few megabytes.
 #include <iostream>
 #include <string>
 
 #include "app/command_line.h"
-#include "platform/ui/display.h"
-#include "platform/ui/win_app.h"
+#include "app/dialog_entry.h"
+#include "platform/core/loadable_module.h"
+
+namespace {
+
+// Where the dialog module is looked for, relative to the executable's folder: where an install
+// puts it, then beside the executable, as in the build tree.
+const char* const kDialogModulePaths[] = {TOLVANE_DIALOG_MODULE_INSTALLED, TOLVANE_DIALOG_MODULE};
+
+int RunDialog(int argc, char** argv) {
+  const CString folder = ExecutableFolder();
+  std::string error;
+  for (const char* relativePath : kDialogModulePaths) {
+    void* entry = LoadModuleSymbol(folder + relativePath, kDialogEntryName, error);
+    if (entry != nullptr) return reinterpret_cast<DialogEntry>(entry)(argc, argv);
+  }
+  std::cerr << "tolvane: cannot open the dialog: " << error
+            << "\nThe commands run without it: see 'tolvane --help'.\n";
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) return RunCommandLine(argc, argv, std::cout, std::cerr);
-  std::string reason;
-  if (!AfxDisplayAvailable(&reason)) {
-    std::cerr << "tolvane: cannot open the dialog: no display is available (" << reason
-              << ").\nThe commands run without one: see 'tolvane --help'.\n";
-    return 1;
-  }
-  return AfxWinMain(argc, argv);
+  return RunDialog(argc, argv);
 }

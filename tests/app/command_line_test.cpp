@@ -32,6 +32,16 @@ TEST(CommandLineTest, HelpPrintsUsageOnStandardOutput) {
   }
 }
 
+// The commands start without Qt: the dialog and its libraries are a module loaded only when
+// the dialog opens. The dynamic loader lists every library the program starts with.
+TEST(CommandLineTest, StartsWithoutLoadingQt) {
+  const ProcessResult loaded =
+      RunProcess({TOLVANE_BINARY, "--version"}, "", {"LD_TRACE_LOADED_OBJECTS=1"});
+  ASSERT_EQ(loaded.exitStatus, 0) << loaded.err;
+  EXPECT_NE(loaded.out.find("libz.so"), std::string::npos) << loaded.out;
+  EXPECT_EQ(loaded.out.find("libQt6"), std::string::npos) << loaded.out;
+}
+
 TEST(CommandLineTest, VersionPrintsTheProductVersion) {
   const ProcessResult result = Tolvane({"--version"});
   EXPECT_EQ(result.exitStatus, 0);

@@ -77,6 +77,7 @@ check_version_runs() {
 expected_installed_files() {
   {
     echo bin/tolvane
+    echo "$TOLVANE_LIBDIR/tolvane/tolvane-dialog.so"
     echo "share/applications/$TOLVANE_APP_ID.desktop"
     echo "share/metainfo/$TOLVANE_APP_ID.metainfo.xml"
     for size in 16 32 48 256; do
