@@ -1,7 +1,6 @@
 // Fixtures of the command tests.
 #include "tests/app/command_fixtures.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,43 +13,6 @@
 #include "platform/core/file_exception.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/run_process.h"
-
-time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return mktime(&local);
-}
-
-namespace {
-
-struct stat StatusOf(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path);
-  return status;
-}
-
-}  // namespace
-
-void SetModificationTime(const std::string& path, time_t time) {
-  const struct timespec times[2] = {{time, 0}, {time, 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
-    throw std::runtime_error("cannot set the time of " + path);
-  }
-}
-
-time_t ModificationTime(const std::string& path) { return StatusOf(path).st_mtime; }
-time_t AccessTime(const std::string& path) { return StatusOf(path).st_atime; }
-mode_t PermissionBits(const std::string& path) { return StatusOf(path).st_mode & 07777; }
-
-void MakeReadOnly(const std::string& path) {
-  if (chmod(path.c_str(), 0444) != 0) throw std::runtime_error("cannot chmod " + path);
-}
 
 void MakeSymbolicLink(const std::string& target, const std::string& linkPath) {
   if (symlink(target.c_str(), linkPath.c_str()) != 0) {
@@ -90,20 +52,19 @@ std::string ArchiveOf(const std::string& name, const std::string& data, unsigned
   return OneEntryArchive(entry, compressed, entry);
 }
 
-CaughtFailure Describe(CException* error) {
+CaughtFailure CaughtFailure::Of(const CException& error) {
   CaughtFailure caught;
   caught.thrown = true;
-  caught.className = error->GetRuntimeClass()->m_lpszClassName;
-  caught.message = FailureMessage(error);
-  if (error->IsKindOf(RUNTIME_CLASS(CFileException))) {
-    const auto* fileError = static_cast<CFileException*>(error);
-    caught.fileName = fileError->m_strFileName.str();
-    caught.cause = fileError->m_cause;
-  } else if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
-    const auto* zipError = static_cast<CZipException*>(error);
-    caught.fileName = zipError->m_strFileName.str();
-    caught.cause = zipError->m_iCause;
+  caught.className = error.GetRuntimeClass()->m_lpszClassName;
+  caught.message = FailureMessage(&error);
+  if (error.IsKindOf(RUNTIME_CLASS(CFileException))) {
+    const auto& fileError = static_cast<const CFileException&>(error);
+    caught.fileName = fileError.m_strFileName.str();
+    caught.cause = fileError.m_cause;
+  } else if (error.IsKindOf(RUNTIME_CLASS(CZipException))) {
+    const auto& zipError = static_cast<const CZipException&>(error);
+    caught.fileName = zipError.m_strFileName.str();
+    caught.cause = zipError.m_iCause;
   }
-  error->Delete();
   return caught;
 }

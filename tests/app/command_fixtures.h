@@ -1,24 +1,16 @@
-// Fixtures of the command tests: file times and modes, archives made by the Info-ZIP tools or
-// byte by byte, and the failure a command threw.
+// Fixtures of the command tests: symbolic links and folder trees, archives made by the Info-ZIP
+// tools or byte by byte, and the failure a command threw. File times and modes and local times
+// come from tests/support.
 #pragma once
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/core/exception.h"
+#include "tests/support/caught_error.h"
+#include "tests/support/file_metadata.h"
+#include "tests/support/local_fields.h"
 
-// The calendar time of a local time in the zone that TZ names.
-time_t LocalTime(int year, int month, int day, int hour, int minute, int second);
-
-void SetModificationTime(const std::string& path, time_t time);
-time_t ModificationTime(const std::string& path);
-time_t AccessTime(const std::string& path);
-// The permission and special bits of path (symbolic links followed).
-mode_t PermissionBits(const std::string& path);
-void MakeReadOnly(const std::string& path);
 void MakeSymbolicLink(const std::string& target, const std::string& linkPath);
 bool IsSymbolicLink(const std::string& path);
 // Every path below root relative to it, folders with a trailing '/', sorted; symbolic links
@@ -35,25 +27,19 @@ std::string ArchiveOf(const std::string& name, const std::string& data, unsigned
                       unsigned dosDate = 0x00210000, unsigned externalAttr = 0x20);
 
 // What a command threw: the exception's class, the file it names, its cause and the command
-// line's message for it.
+// line's message for it; the defaults stand for "nothing thrown".
 struct CaughtFailure {
   bool thrown = false;
   std::string className;
   std::string fileName;
   int cause = -1;
   std::string message;
-};
 
-// The CaughtFailure of error; deletes error.
-CaughtFailure Describe(CException* error);
+  static CaughtFailure Of(const CException& error);
+};
 
 // Runs action and reports the CException it threw, if any, after deleting it.
 template <typename Action>
 CaughtFailure CatchFailure(Action action) {
-  try {
-    action();
-  } catch (CException* error) {
-    return Describe(error);
-  }
-  return CaughtFailure();
+  return CatchError<CException, CaughtFailure>(action);
 }

@@ -15,6 +15,18 @@
 
 namespace {
 
+// Hands zlib's Z_MEM_ERROR to base's CheckError and tells whether that raised CMemoryException
+// (which it deletes); other exceptions pass through.
+bool MemErrorRaisesMemoryException(CZipFileBase& base) {
+  try {
+    base.CheckError(Z_MEM_ERROR);
+  } catch (CMemoryException* error) {
+    error->Delete();
+    return true;
+  }
+  return false;
+}
+
 TEST(ZipFileBase, StartsTrackingWithNoStorageOnTheWritingSide) {
   CZipFileBase base;
   EXPECT_TRUE(base.m_bTrackAllocations);
@@ -76,14 +88,7 @@ TEST(ZipFileBase, OverflowingSizeIsRefusedAndBecomesMemoryException) {
   EXPECT_EQ(CZipFileBase::ZipAlloc(base.ZlibOpaque(), 0x10000, 0x10000), nullptr);
   EXPECT_EQ(CZipFileBase::ZipAlloc(base.ZlibOpaque(), 0xFFFFFFFFu, 2), nullptr);
   EXPECT_TRUE(base.m_allocations.IsEmpty());
-  bool memory = false;
-  try {
-    base.CheckError(Z_MEM_ERROR);
-  } catch (CMemoryException* error) {
-    memory = true;
-    error->Delete();
-  }
-  EXPECT_TRUE(memory);
+  EXPECT_TRUE(MemErrorRaisesMemoryException(base));
   // The failure is reported once: zlib's own Z_MEM_ERROR after it is a CZipException again.
   EXPECT_EQ(CatchZipError([&] { base.CheckError(Z_MEM_ERROR); }).cause, CZipException::memError);
 }
@@ -94,14 +99,7 @@ TEST(ZipFileBase, AFailureStaysExhaustionThoughLaterAllocationsSucceed) {
   CZipFileBase base;
   EXPECT_EQ(CZipFileBase::ZipAlloc(nullptr, 0x10000, 0x10000), nullptr);
   void* block = CZipFileBase::ZipAlloc(nullptr, 1, 1);
-  bool memory = false;
-  try {
-    base.CheckError(Z_MEM_ERROR);
-  } catch (CMemoryException* error) {
-    memory = true;
-    error->Delete();
-  }
-  EXPECT_TRUE(memory);
+  EXPECT_TRUE(MemErrorRaisesMemoryException(base));
   CZipFileBase::ZipFree(nullptr, block);
 }
 

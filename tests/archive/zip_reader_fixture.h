@@ -1,5 +1,5 @@
 // Helpers shared by the reader's tests: counting file reads, the cause an opening raises,
-// writing a fixture archive to a scratch folder, and reading an entry whole.
+// writing a fixture archive to a scratch folder, and (from tests/support) reading an entry whole.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "archive/zip_reader.h"
 #include "platform/core/fault_injection.h"
 #include "tests/support/caught_zip_error.h"
+#include "tests/support/read_whole_entry.h"
 #include "tests/support/scratch_folder.h"
 
 // Counts the file reads that action makes, through the platform's fault seam; none fails.
@@ -36,17 +37,4 @@ inline std::string WriteArchive(const ScratchFolder& folder, const std::string& 
   const std::string path = folder / name;
   WriteFileBytes(path, bytes);
   return path;
-}
-
-// Opens the current entry and reads it to its end in pieces of bufferSize bytes.
-inline std::string ReadWholeEntry(CZipReader& reader, uint32_t bufferSize = 2048) {
-  std::string data;
-  std::string piece(bufferSize, '\0');
-  reader.OpenEntry();
-  for (;;) {
-    const int32_t got = reader.ReadEntryData(piece.data(), bufferSize);
-    data.append(piece, 0, static_cast<size_t>(got));
-    if (got < static_cast<int32_t>(bufferSize)) break;
-  }
-  return data;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/peer_extraction.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_folder.h"
 
@@ -18,10 +19,6 @@ namespace {
 const std::vector<std::string> kEnvironment = {"LC_ALL=C.UTF-8", "TZ=Europe/Berlin"};
 
 const std::string kResume = "r\xC3\xA9sum\xC3\xA9.txt";  // résumé.txt
-
-constexpr const char* kZipfileExtract = R"(import sys, zipfile
-zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])
-)";
 
 constexpr const char* kZipfileWrite = R"(import sys, zipfile
 method = zipfile.ZIP_STORED if sys.argv[2] == 'stored' else zipfile.ZIP_DEFLATED
@@ -84,15 +81,11 @@ TEST_P(CommandsInterop, PeersExtractWhatTolvaneZipWrote) {
   const ProcessResult zipped = Run({TOLVANE_BINARY, "zip", GetParam().name});
   ASSERT_EQ(zipped.exitStatus, 0) << zipped.err;
   const std::string archive = m_folder / ArchiveName();
-  const ProcessResult unzip = Run({"unzip", "-q", "-d", "unzip-out", archive});
-  EXPECT_EQ(unzip.exitStatus, 0) << unzip.out << unzip.err;
-  const ProcessResult sevenZip = Run({"7z", "x", "-y", "-o7z-out", archive});
-  EXPECT_EQ(sevenZip.exitStatus, 0) << sevenZip.out;
-  Run({"mkdir", "bsdtar-out"});
-  const ProcessResult bsdtar = Run({"bsdtar", "-xf", archive, "-C", "bsdtar-out"});
-  EXPECT_EQ(bsdtar.exitStatus, 0) << bsdtar.err;
-  const ProcessResult python = Run({"python3", "-c", kZipfileExtract, archive, "python-out"});
-  EXPECT_EQ(python.exitStatus, 0) << python.err;
+  const PeerExtraction peers = ExtractWithPeers(archive, m_folder.path(), kEnvironment);
+  EXPECT_EQ(peers.unzip.exitStatus, 0) << peers.unzip.out << peers.unzip.err;
+  EXPECT_EQ(peers.sevenZip.exitStatus, 0) << peers.sevenZip.out;
+  EXPECT_EQ(peers.bsdtar.exitStatus, 0) << peers.bsdtar.err;
+  EXPECT_EQ(peers.python.exitStatus, 0) << peers.python.err;
   for (const char* tool : {"unzip", "7z", "bsdtar", "python"}) {
     ExpectExtracted(tool, m_folder / (std::string(tool) + "-out"));
   }

@@ -8,6 +8,7 @@
 
 #include "archive/zip_reader.h"
 #include "archive/zip_writer.h"
+#include "tests/support/read_whole_entry.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_folder.h"
@@ -75,13 +76,7 @@ ProcessResult RunShell(const std::string& command, const std::string& folder) {
 std::string ExtractFirstEntry(const std::string& path, ZipEntryInfo* info) {
   CZipReader reader(path.c_str());
   reader.GetEntryInfo(info, nullptr, 0, nullptr, 0, nullptr, 0);
-  reader.OpenEntry();
-  std::string data;
-  char piece[2048];
-  for (int32_t got = sizeof piece; got == sizeof piece;) {
-    got = reader.ReadEntryData(piece, sizeof piece);
-    data.append(piece, static_cast<size_t>(got));
-  }
+  const std::string data = ReadWholeEntry(reader);
   reader.Close();
   return data;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/peer_extraction.h"
 #include "tests/support/record_reader.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_folder.h"
@@ -29,10 +30,6 @@ with zipfile.ZipFile(sys.argv[1]) as z:
         print(i.filename.encode('utf-8').hex(), '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time,
               i.external_attr, i.internal_attr, i.flag_bits, i.compress_type, i.create_system,
               i.CRC, i.file_size, i.comment.hex() or '-')
-)";
-
-constexpr const char* kZipfileExtract = R"(import sys, zipfile
-zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])
 )";
 
 std::string Hex(const std::string& bytes) {
@@ -146,21 +143,18 @@ TEST_P(ZipWriterInterop, PeersTestTheArchive) {
 }
 
 TEST_P(ZipWriterInterop, PeersExtractEveryEntryByteForByte) {
-  const ProcessResult unzip = Run({"unzip", "-q", "-d", "unzip-out", m_archive});
-  EXPECT_EQ(unzip.exitStatus, 0) << unzip.err;
-  const ProcessResult sevenZip = Run({"7z", "x", "-y", "-o7z-out", m_archive});
-  EXPECT_EQ(sevenZip.exitStatus, 0) << sevenZip.out;
-  Run({"mkdir", "bsdtar-out"});
-  const ProcessResult bsdtar = Run({"bsdtar", "-xf", m_archive, "-C", "bsdtar-out"});
-  EXPECT_EQ(bsdtar.exitStatus, 0) << bsdtar.err;
-  const ProcessResult python = Run({"python3", "-c", kZipfileExtract, m_archive, "python-out"});
-  EXPECT_EQ(python.exitStatus, 0) << python.err;
+  const PeerExtraction peers = ExtractWithPeers(m_archive, m_folder.path(), kEnvironment);
+  EXPECT_EQ(peers.unzip.exitStatus, 0) << peers.unzip.err;
+  EXPECT_EQ(peers.sevenZip.exitStatus, 0) << peers.sevenZip.out;
+  EXPECT_EQ(peers.bsdtar.exitStatus, 0) << peers.bsdtar.err;
+  EXPECT_EQ(peers.python.exitStatus, 0) << peers.python.err;
   if (GetParam().appended) {
     // 7-Zip reads a file that starts with a local header from the front: it takes the earlier
     // archive, which appending leaves complete, and warns of the newer one behind it.
     EXPECT_EQ(ReadFileBytes(m_folder / "7z-out/first.txt"), "first archive");
     EXPECT_FALSE(PathExists(m_folder / "7z-out/second.txt"));
-    EXPECT_NE(sevenZip.out.find("There are data after the end of archive"), std::string::npos);
+    EXPECT_NE(peers.sevenZip.out.find("There are data after the end of archive"),
+              std::string::npos);
   } else {
     ExpectExtracted("7z", m_folder / "7z-out");
   }

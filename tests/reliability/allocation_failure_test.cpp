@@ -52,11 +52,7 @@ TEST_P(AllocationFailureTest, EveryFailureIsReportedAndChangesNothing) {
           << KindName(outcome.kind) << ", cause " << outcome.cause << ", " << outcome.fileName;
       scenario.ExpectUnchanged();
     }
-    scenario.Reset();
-    scenario.Run(outcome);
-    ASSERT_EQ(outcome.kind, RunOutcome::succeeded) << "second run: " << KindName(outcome.kind);
-    scenario.ExpectCompleted();
-    scenario.Reset();
+    ASSERT_NO_FATAL_FAILURE(scenario.ExpectCleanRerun(outcome));
   }
   EXPECT_GT(failures, 0);
 }

@@ -19,6 +19,7 @@
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_exception.h"
 #include "tests/reliability/failing_allocator.h"
+#include "tests/support/read_whole_entry.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ std::string ExtractFirstEntry(const std::string& archive) {
   std::string name(info.fileNameLength, '\0');
   reader.GetEntryInfo(nullptr, name.data(), info.fileNameLength, nullptr, 0, nullptr, 0);
   EXPECT_EQ(name, "report.txt");
-  reader.OpenEntry();
-  std::string data;
-  std::vector<char> buffer(2048);
-  for (int32_t got; (got = reader.ReadEntryData(buffer.data(), 2048)) > 0;) {
-    data.append(buffer.data(), static_cast<size_t>(got));
-  }
+  const std::string data = ReadWholeEntry(reader);
   reader.Close();
   return data;
 }
@@ -156,6 +152,14 @@ void CommandScenario::Reset() const {
     chmod(path.c_str(), state.mode & 07777);
     SetModificationTime(path, state.modified);
   }
+}
+
+void CommandScenario::ExpectCleanRerun(RunOutcome& outcome) const {
+  Reset();
+  Run(outcome);
+  ASSERT_EQ(outcome.kind, RunOutcome::succeeded) << "second run: " << KindName(outcome.kind);
+  ExpectCompleted();
+  Reset();
 }
 
 std::string CommandScenario::DestinationPath() const {

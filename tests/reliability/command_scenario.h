@@ -37,6 +37,10 @@ class CommandScenario {
   void ExpectCompleted() const;
   // Puts the folder back as it was before the first run.
   void Reset() const;
+  // After a failing run: puts the folder back, runs the command with nothing failing into
+  // outcome, expects it completed, and puts the folder back again for the next failing run.
+  // Fails fatally, leaving the folder as the run left it, when the rerun did not succeed.
+  void ExpectCleanRerun(RunOutcome& outcome) const;
 
   // The file the command writes: report.zip for zip, report.txt for unzip.
   std::string DestinationPath() const;

@@ -71,11 +71,7 @@ TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
       EXPECT_EQ(outcome.fileName, ExpectedName(scenario, failedPath)) << "failed on " << failedPath;
       scenario.ExpectUnchanged();
     }
-    scenario.Reset();
-    scenario.Run(outcome);
-    ASSERT_EQ(outcome.kind, RunOutcome::succeeded) << "second run: " << KindName(outcome.kind);
-    scenario.ExpectCompleted();
-    scenario.Reset();
+    ASSERT_NO_FATAL_FAILURE(scenario.ExpectCleanRerun(outcome));
   }
   // Every command reads, writes and closes files: those loops must have had something to fail.
   if (operation == FileOperation::read || operation == FileOperation::write ||

@@ -1,5 +1,5 @@
 // Broken-down local times written as a date and a time of day, for tests of the conversions
-// between local time and calendar time.
+// between local time and calendar time, and the calendar time such a local time stands for.
 #pragma once
 
 #include <ctime>
@@ -17,4 +17,12 @@ inline std::tm LocalFields(int year, int month, int day, int hour, int minute, i
   local.tm_sec = second;
   local.tm_isdst = 0;
   return local;
+}
+
+// The calendar time of year-month-day hour:minute:second as local time in the zone that TZ
+// names, by mktime with tm_isdst -1: the zone's own rules say whether summer time applies.
+inline time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local = LocalFields(year, month, day, hour, minute, second);
+  local.tm_isdst = -1;
+  return mktime(&local);
 }

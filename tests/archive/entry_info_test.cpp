@@ -10,7 +10,9 @@
 #include "platform/core/calendar_time.h"
 #include "platform/core/file.h"
 #include "platform/core/file_exception.h"
-#include "tests/app/command_fixtures.h"
+#include "tests/support/caught_file_error.h"
+#include "tests/support/file_metadata.h"
+#include "tests/support/local_fields.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/scoped_time_zone.h"
@@ -69,7 +71,9 @@ TEST(FillNewEntryInfoTest, FailedQueriesGiveTimeZeroAndTheOpenFilesAttributes) {
 // Writes "data" to a new file at path and hands it to ApplyEntryInfo with info.
 void ApplyTo(const std::string& path, const ZipEntryInfo& info) {
   ScratchFolder archiveFolder;
-  WriteFileBytes(archiveFolder / "a.zip", ArchiveOf("x", "x"));
+  std::string compressed;
+  const EntryRecord entry = MakeEntry("x", "x", 8, &compressed);
+  WriteFileBytes(archiveFolder / "a.zip", OneEntryArchive(entry, compressed, entry));
   CZipReader reader((archiveFolder / "a.zip").c_str());
   CFile target;
   ASSERT_TRUE(target.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
@@ -110,9 +114,9 @@ TEST(ApplyEntryInfoTest, FailureToSetTheTimesNamesTheFile) {
   const std::string path = folder / "t.txt";
   // Operations on t.txt: open, the write at close, close, then setting the status.
   NthFileFault fault(4, EIO, "t.txt");
-  const CaughtFailure failure = CatchFailure([&] { ApplyTo(path, info); });
+  const CaughtFileError failure = CatchFileError([&] { ApplyTo(path, info); });
   EXPECT_EQ(fault.FailedOperation(), FileOperation::setStatus);
-  EXPECT_EQ(failure.className, "CFileException");
+  EXPECT_TRUE(failure.thrown);  // a CFileException: CatchFileError lets any other class through
   EXPECT_EQ(failure.fileName, path);
   EXPECT_EQ(ReadFileBytes(path), "data");
 }
