@@ -49,15 +49,15 @@ TEST_F(ZipWriterLimitsTest, FieldsOf65535BytesAreStoredAndOneMoreIsRefused) {
   enum Field { name, comment, localExtra, globalExtra };
   for (Field field : {name, comment, localExtra, globalExtra}) {
     for (size_t length : {size_t{65535}, size_t{65536}}) {
-      EntrySpec spec{.name = "n", .data = "long field"};
+      EntrySpec entry{.name = "n", .data = "long field"};
       const std::string bytes(length, 'f');
-      if (field == name) spec.name = bytes;
-      if (field == comment) spec.comment = bytes;
-      if (field == localExtra) spec.localExtra = bytes;
-      if (field == globalExtra) spec.globalExtra = bytes;
+      if (field == name) entry.name = bytes;
+      if (field == comment) entry.comment = bytes;
+      if (field == localExtra) entry.localExtra = bytes;
+      if (field == globalExtra) entry.globalExtra = bytes;
       CZipWriter writer(Path().c_str(), false);
       WriteEntry(writer, {.name = "kept", .data = "kept data"});
-      const int cause = CauseOf([&] { WriteEntry(writer, spec); });
+      const int cause = CauseOf([&] { WriteEntry(writer, entry); });
       writer.Close("");
       const std::string archive = ReadFileBytes(Path());
       const ArchiveRecords records = ReadArchiveRecords(archive);
@@ -72,10 +72,10 @@ TEST_F(ZipWriterLimitsTest, FieldsOf65535BytesAreStoredAndOneMoreIsRefused) {
         ASSERT_EQ(records.central.size(), 2u);
         const EntryRecord& central = records.central[1];
         const EntryRecord local = ReadLocalHeader(archive, central.localHeaderOffset);
-        EXPECT_EQ(central.name, spec.name);
-        EXPECT_EQ(central.comment, spec.comment);
-        EXPECT_EQ(central.extra, spec.globalExtra);
-        EXPECT_EQ(local.extra, spec.localExtra);
+        EXPECT_EQ(central.name, entry.name);
+        EXPECT_EQ(central.comment, entry.comment);
+        EXPECT_EQ(central.extra, entry.globalExtra);
+        EXPECT_EQ(local.extra, entry.localExtra);
         EXPECT_EQ(RawInflate(EntryData(archive, central)), "long field");
       }
     }

@@ -24,20 +24,20 @@ std::string Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
-// The central header the writer must produce for spec, closed with data compressed at its
+// The central header the writer must produce for entry, closed with data compressed at its
 // level, at offset.
-EntryRecord ExpectedCentral(const EntrySpec& spec, uint32_t flag, uint32_t offset) {
+EntryRecord ExpectedCentral(const EntrySpec& entry, uint32_t flag, uint32_t offset) {
   EntryRecord record;
   record.flag = flag;
-  record.dosDate = spec.dosDate;
-  record.crc = Crc32(spec.data);
-  record.compressedSize = static_cast<uint32_t>(RawDeflate(spec.data, spec.level).size());
-  record.uncompressedSize = static_cast<uint32_t>(spec.data.size());
-  record.name = spec.name.empty() ? "-" : spec.name;
-  record.extra = spec.globalExtra;
-  record.comment = spec.comment;
-  record.internalAttr = spec.internalAttr & 0xFFFF;
-  record.externalAttr = spec.externalAttr;
+  record.dosDate = entry.dosDate;
+  record.crc = Crc32(entry.data);
+  record.compressedSize = static_cast<uint32_t>(RawDeflate(entry.data, entry.level).size());
+  record.uncompressedSize = static_cast<uint32_t>(entry.data.size());
+  record.name = entry.name.empty() ? "-" : entry.name;
+  record.extra = entry.globalExtra;
+  record.comment = entry.comment;
+  record.internalAttr = entry.internalAttr & 0xFFFF;
+  record.externalAttr = entry.externalAttr;
   record.localHeaderOffset = offset;
   return record;
 }
@@ -75,16 +75,16 @@ TEST_F(ZipWriterTest, EmptyArchiveIsOneEndRecordAndItsComment) {
 }
 
 TEST_F(ZipWriterTest, OneEntryHoldsTheFixedFieldsInBothHeaders) {
-  EntrySpec spec{.name = "a.txt", .data = TextLikeBytes(5000)};
-  spec.internalAttr = 0x12345;
-  spec.externalAttr = 0x81A40020;
-  const std::string bytes = WriteArchive(Path(), {spec});
+  EntrySpec entry{.name = "a.txt", .data = TextLikeBytes(5000)};
+  entry.internalAttr = 0x12345;
+  entry.externalAttr = 0x81A40020;
+  const std::string bytes = WriteArchive(Path(), {entry});
 
   EXPECT_EQ(bytes.substr(0, 4), "PK\x03\x04");
   size_t dataOffset = 0;
   const EntryRecord local = ReadLocalHeader(bytes, 0, &dataOffset);
   EXPECT_EQ(dataOffset, 35u);  // 30 bytes and the 5-byte name
-  const EntryRecord expected = ExpectedCentral(spec, 2, 0);
+  const EntryRecord expected = ExpectedCentral(entry, 2, 0);
   EntryRecord expectedLocal = expected;  // the central-only fields read back as 0 and empty
   expectedLocal.internalAttr = 0;
   expectedLocal.externalAttr = 0;
@@ -100,8 +100,8 @@ TEST_F(ZipWriterTest, OneEntryHoldsTheFixedFieldsInBothHeaders) {
   EXPECT_EQ(bytes.size(), archive.endOffset + 22);
   // The central header is exactly the record an independent builder makes of the same fields.
   EXPECT_EQ(bytes.substr(archive.end.centralDirOffset, 51), CentralHeader(expected));
-  EXPECT_EQ(EntryData(bytes, archive.central[0]), RawDeflate(spec.data, 9));
-  EXPECT_EQ(RawInflate(EntryData(bytes, archive.central[0])), spec.data);
+  EXPECT_EQ(EntryData(bytes, archive.central[0]), RawDeflate(entry.data, 9));
+  EXPECT_EQ(RawInflate(EntryData(bytes, archive.central[0])), entry.data);
 }
 
 TEST_F(ZipWriterTest, LevelSetsTheFlagBitsAndZlibsDataForThatLevel) {
@@ -111,8 +111,8 @@ TEST_F(ZipWriterTest, LevelSetsTheFlagBitsAndZlibsDataForThatLevel) {
   } cases[] = {{-1, 0}, {1, 6}, {2, 4}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 2}, {9, 2}};
   const std::string data = TextLikeBytes(40000, 7);
   for (const auto& c : cases) {
-    const EntrySpec spec{.name = "f", .data = data, .level = c.level};
-    const std::string bytes = WriteArchive(Path(), {spec});
+    const EntrySpec entry{.name = "f", .data = data, .level = c.level};
+    const std::string bytes = WriteArchive(Path(), {entry});
     const ArchiveRecords archive = ReadArchiveRecords(bytes);
     ASSERT_EQ(archive.central.size(), 1u);
     EXPECT_EQ(archive.central[0].flag, c.flag) << "level " << c.level;
@@ -229,18 +229,18 @@ TEST_F(ZipWriterTest, OpeningAnEntryFinishesTheOpenOne) {
 }
 
 TEST_F(ZipWriterTest, ExtraFieldsGoToTheirHeadersAndCommentsToTheDirectory) {
-  const EntrySpec spec{.name = "e",
+  const EntrySpec entry{.name = "e",
                        .data = "payload",
                        .comment = "entry comment",
                        .localExtra = Bytes({0x55, 0x54, 5, 0, 1, 2, 3, 4, 5}),
                        .globalExtra = Bytes({0x75, 0x70, 1, 0, 9})};
-  const std::string bytes = WriteArchive(Path(), {spec}, "archive comment");
+  const std::string bytes = WriteArchive(Path(), {entry}, "archive comment");
   size_t dataOffset = 0;
   const EntryRecord local = ReadLocalHeader(bytes, 0, &dataOffset);
-  EXPECT_EQ(local.extra, spec.localExtra);
+  EXPECT_EQ(local.extra, entry.localExtra);
   EXPECT_EQ(dataOffset, 30u + 1 + 9);
   const ArchiveRecords archive = ReadArchiveRecords(bytes);
-  ExpectSameFields(archive.central[0], ExpectedCentral(spec, 2, 0));
+  ExpectSameFields(archive.central[0], ExpectedCentral(entry, 2, 0));
   EXPECT_EQ(archive.end.comment, "archive comment");
   EXPECT_EQ(archive.end.centralDirSize, 46u + 1 + 5 + 13);
 }
@@ -250,13 +250,13 @@ TEST_F(ZipWriterTest, CentralDirectoryOverSeveralBlocksComesOutInClosingOrder) {
   std::string expectedDirectory;
   uint32_t offset = 0;
   for (int i = 0; i < 80; ++i) {
-    EntrySpec spec{.name = "folder/entry-" + std::to_string(i) + std::string(40, 'n'),
+    EntrySpec entry{.name = "folder/entry-" + std::to_string(i) + std::string(40, 'n'),
                    .data = TextLikeBytes(static_cast<size_t>(100 + i), static_cast<unsigned>(i)),
                    .comment = std::string(static_cast<size_t>(i), 'c')};
-    const EntryRecord central = ExpectedCentral(spec, 2, offset);
+    const EntryRecord central = ExpectedCentral(entry, 2, offset);
     expectedDirectory += CentralHeader(central);
     offset += 30 + static_cast<uint32_t>(central.name.size()) + central.compressedSize;
-    entries.push_back(spec);
+    entries.push_back(entry);
   }
   ASSERT_GT(expectedDirectory.size(), 2u * ZipCentralDirBuffer::kBlockSize);
   const std::string bytes = WriteArchive(Path(), entries);

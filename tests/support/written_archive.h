@@ -22,18 +22,18 @@ struct EntrySpec {
   uint32_t externalAttr = 0x20;  // archive
 };
 
-// Opens spec's entry in writer and feeds its data in pieces of piece bytes.
-inline void WriteEntry(CZipWriter& writer, const EntrySpec& spec, size_t piece = 2048) {
+// Opens entry's entry in writer and feeds its data in pieces of piece bytes.
+inline void WriteEntry(CZipWriter& writer, const EntrySpec& entry, size_t piece = 2048) {
   ZipNewEntryInfo info;
-  info.dosDate = spec.dosDate;
-  info.internalAttr = spec.internalAttr;
-  info.externalAttr = spec.externalAttr;
-  writer.OpenEntry(spec.name, &info, spec.level, spec.comment, spec.localExtra.data(),
-                   static_cast<unsigned>(spec.localExtra.size()), spec.globalExtra.data(),
-                   static_cast<unsigned>(spec.globalExtra.size()), Z_DEFLATED);
-  for (size_t offset = 0; offset < spec.data.size(); offset += piece) {
-    const size_t count = std::min(piece, spec.data.size() - offset);
-    writer.WriteEntryData(spec.data.data() + offset, static_cast<unsigned>(count));
+  info.dosDate = entry.dosDate;
+  info.internalAttr = entry.internalAttr;
+  info.externalAttr = entry.externalAttr;
+  writer.OpenEntry(entry.name, &info, entry.level, entry.comment, entry.localExtra.data(),
+                   static_cast<unsigned>(entry.localExtra.size()), entry.globalExtra.data(),
+                   static_cast<unsigned>(entry.globalExtra.size()), Z_DEFLATED);
+  for (size_t offset = 0; offset < entry.data.size(); offset += piece) {
+    const size_t count = std::min(piece, entry.data.size() - offset);
+    writer.WriteEntryData(entry.data.data() + offset, static_cast<unsigned>(count));
   }
 }
 
