@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/dialog_entry.h"
 #include "platform/core/loadable_module.h"
+#include "platform/core/memory.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int RunDialog(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   if (argc > 1) return RunCommandLine(argc, argv, std::cout, std::cerr);
   return RunDialog(argc, argv);
 }

@@ -7,3 +7,12 @@
 void* AllocateMemory(size_t size);
 // Releases memory from AllocateMemory; null is allowed.
 void FreeMemory(void* block);
+
+// Asks the C allocator to keep freed memory for the allocations that follow instead of handing
+// it back to the system at once. A command that works through many files allocates and frees
+// the same few hundred KiB per file (zlib's state, a file's buffers); memory handed back is
+// faulted in again, page by page, by the next file. Blocks below 1 MiB come from the kept
+// memory, larger ones are mapped and unmapped as before. Peak memory does not grow: what is
+// kept is what the process held at once. Call it once at start; it raises nothing, and where
+// the allocator offers no such setting it changes nothing.
+void KeepFreedMemory();
