@@ -152,6 +152,7 @@ size_t CFile::ReadThrough(char* bytes, size_t count) {
     if (got < 0) Fail(errno);
     if (got == 0) break;
     total += static_cast<size_t>(got);
+    m_position += static_cast<size_t>(got);
   }
   return total;
 }
@@ -188,12 +189,15 @@ unsigned CFile::Read(void* buffer, unsigned count) {
   char* bytes = static_cast<char*>(buffer);
   size_t total = 0;
   // What the block holds is used first; a request at least as large as the block is read
-  // straight into the caller's buffer, anything smaller through a new block.
+  // straight into the caller's buffer, anything smaller through a new block. The position
+  // follows every byte taken, so that a read error thrown on the way leaves it where the
+  // system and the block stand and the next Read goes on from there.
   while (total < count) {
     if (m_readUsed < m_readBytes) {
       const size_t take = std::min<size_t>(count - total, m_readBytes - m_readUsed);
       std::memcpy(bytes + total, m_readBuffer.get() + m_readUsed, take);
       m_readUsed += take;
+      m_position += take;
       total += take;
     } else if (count - total >= kReadBufferSize || !m_readSequential) {
       // The used-up block no longer lies behind the position. Right after a jump nothing says
@@ -208,7 +212,6 @@ unsigned CFile::Read(void* buffer, unsigned count) {
       break;
     }
   }
-  m_position += total;
   return static_cast<unsigned>(total);
 }
 

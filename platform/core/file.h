@@ -61,7 +61,9 @@ class CFile {
   // process's umask. A missing file is "not found", a missing folder on the way "bad path".
   bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
-  // Reads up to count bytes at the position; returns how many were read (0 at the end).
+  // Reads up to count bytes at the position; returns how many were read (0 at the end). A read
+  // error throws CFileException; the bytes this Read took before it are lost to the caller,
+  // and the position stands behind them, where the next Read goes on.
   unsigned Read(void* buffer, unsigned count);
   // Writes count bytes at the position. A full disk throws diskFull (possibly from a later
   // operation, see above); a file that is not open throws invalidFile.
@@ -102,7 +104,8 @@ class CFile {
   // Writes what the buffer gathered; const so that GetLength can hand the buffer on too.
   void HandOn() const;
   void WriteThrough(const char* bytes, size_t count) const;
-  // Reads count bytes straight into bytes, fewer only at the end of the file.
+  // Reads count bytes straight into bytes, fewer only at the end of the file; moves the
+  // position past each piece the system hands over.
   size_t ReadThrough(char* bytes, size_t count);
   // Refills the read-ahead block at the system's position; FALSE at the end of the file.
   bool ReadAhead();
