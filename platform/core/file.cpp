@@ -82,7 +82,9 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   // A create that truncates changes the file as much as a write does, whatever the access.
   const bool changes =
       (flags & 0x3) != modeRead || ((flags & modeCreate) != 0 && (flags & modeNoTruncate) == 0);
-  if (fault == 0 && changes && IsReadOnlyFile(path)) fault = EACCES;
+  // An exclusive create fails on every existing name by itself: no attribute needs asking.
+  const bool exclusive = (flags & modeCreate) != 0 && (flags & modeCreateNew) != 0;
+  if (fault == 0 && changes && !exclusive && IsReadOnlyFile(path)) fault = EACCES;
   // The full path is found before anything is opened: memory that runs out here then leaves
   // no descriptor open and no created file behind.
   CString fullPath;
@@ -92,7 +94,8 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
     descriptor = ::open(path, OpenFlagsFor(flags), 0666);
     if (descriptor < 0) fault = errno;
   }
-  if (fault == 0) {
+  // The system refuses a folder to every open that writes (EISDIR); only a reader can get one.
+  if (fault == 0 && (flags & 0x3) == modeRead) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
       fault = errno;
