@@ -10,8 +10,9 @@
 
 #include "platform/core/file_exception.h"
 #include "tests/reliability/command_scenario.h"
+#include "tests/reliability/file_operation_name.h"
 #include "tests/reliability/leak_check.h"
-#include "tests/reliability/operation_fault.h"
+#include "tests/support/nth_file_fault.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
     bool fired = false;
     const LeakCheck leaks;
     {
-      const OperationFault fault(operation, n, error);
+      const NthFileFault fault(
+          FileFaultPlan{.operation = operation, .failingCall = n, .error = error});
       scenario.Run(outcome);
       fired = fault.Fired();
       failedPath.assign(fault.FailedPath());

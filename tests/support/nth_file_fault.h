@@ -1,11 +1,14 @@
 // Fails file operations through the platform's fault seam: the Nth operation that matches a
 // plan, for loops that let an archive operation fail at each of its file operations in turn
 // (N = 1, 2, ...), or one kind of operation from its Nth call on, for a fault that persists.
+// Neither the hook nor making a fault allocates memory (for paths below 4096 bytes), so faults
+// can be made and fire inside loops that count allocations for leaks.
 #pragma once
 
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/fault_injection.h"
@@ -25,7 +28,13 @@ class NthFileFault {
   // with plan.error; every other operation runs. Installs the hook, and puts the previous one
   // back when it goes.
   explicit NthFileFault(FileFaultPlan plan) {
-    State() = {std::move(plan), 0, false, FileOperation::open, {}};
+    Fault& fault = State();
+    fault.plan = std::move(plan);
+    fault.calls = 0;
+    fault.fired = false;
+    fault.failedOperation = FileOperation::open;
+    fault.lastPath.clear();
+    fault.failedPath.clear();
     m_previous = SetFileFaultHook(&Hook);
   }
   // The failingCall-th operation on a path ending in pathSuffix (every path when empty) fails
@@ -45,35 +54,40 @@ class NthFileFault {
   int Calls() const { return State().calls; }
   // The path of the last counted operation ("" for a file without a name).
   const std::string& LastPath() const { return State().lastPath; }
+  // The path of the operation that was made to fail last ("" for a file without a name).
+  const std::string& FailedPath() const { return State().failedPath; }
 
  private:
   struct Fault {
+    Fault() {
+      lastPath.reserve(4096);
+      failedPath.reserve(4096);
+    }
     FileFaultPlan plan;
-    int calls;
-    bool fired;
-    FileOperation failedOperation;
+    int calls = 0;
+    bool fired = false;
+    FileOperation failedOperation = FileOperation::open;
     std::string lastPath;
+    std::string failedPath;
   };
-  static Fault& State() {
-    static Fault fault{};
-    return fault;
-  }
-  static bool Counts(const FileFaultPlan& plan, FileOperation operation, const std::string& path) {
-    const std::string& suffix = plan.pathSuffix;
-    return (!plan.operation || *plan.operation == operation) && path.size() >= suffix.size() &&
-           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+  // Made at start-up, so that its first use allocates nothing.
+  inline static Fault theFault;
+  static Fault& State() { return theFault; }
+  static bool Counts(const FileFaultPlan& plan, FileOperation operation, std::string_view path) {
+    return (!plan.operation || *plan.operation == operation) && path.ends_with(plan.pathSuffix);
   }
   static int Hook(FileOperation operation, const char* path) {
     Fault& fault = State();
-    const std::string name = path != nullptr ? path : "";
+    const std::string_view name = path != nullptr ? path : "";
     if (!Counts(fault.plan, operation, name)) return 0;
     ++fault.calls;
-    fault.lastPath = name;
+    fault.lastPath.assign(name);
     const bool fails = fault.calls == fault.plan.failingCall ||
                        (fault.plan.keepsFailing && fault.calls > fault.plan.failingCall);
     if (!fails) return 0;
     fault.fired = true;
     fault.failedOperation = operation;
+    fault.failedPath.assign(name);
     return fault.plan.error;
   }
 
