@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps finds the libraries the executable links (Qt 6 Widgets, zlib, the C and C++
-# runtimes) and their packages; Qt's platform plugins are loaded at run time, so the package
-# that holds them, without which the dialog cannot open a window, is named by hand.
+# dpkg-shlibdeps finds the libraries the executable and the dialog module link (Qt 6 Widgets,
+# zlib, the C and C++ runtimes) and their packages; Qt's platform plugins are loaded at run
+# time, so the package that holds them, without which the dialog cannot open a window, is
+# named by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
