@@ -26,18 +26,14 @@ void RenameFileIn(CException* error, CString& name, const CString& file) {
 }  // namespace
 
 void RequireReplaceable(const CString& destination) {
-  switch (GetPathKind(destination)) {
+  uint32_t attributes = kFileAttributeNormal;
+  switch (GetPathKind(destination, &attributes)) {
     case PathKind::missing:
     case PathKind::symbolicLink:
       return;
-    case PathKind::regularFile: {
-      const uint32_t attributes = GetFileAttributes(destination);
-      if (attributes == kInvalidFileAttributes) {
-        CFileException::ThrowOsError(errno != 0 ? errno : EIO, destination);
-      }
+    case PathKind::regularFile:
       if ((attributes & kFileAttributeReadOnly) == 0) return;
       throw new CFileException(CFileException::accessDenied, EACCES, destination);
-    }
     case PathKind::directory:
       throw new CFileException(CFileException::accessDenied, EISDIR, destination);
     case PathKind::other:

@@ -2,10 +2,14 @@
 // replace a file by name need to know whether a name is a link, a folder or a regular file.
 #pragma once
 
+#include <cstdint>
+
 enum class PathKind { missing, regularFile, directory, symbolicLink, other };
 
 // The kind of what path names; the last component is not followed when it is a symbolic link.
 // Answers missing when nothing has that name (or a folder on the way is a file). Throws
 // CFileException with path for any other failure of the query (a folder on the way that may
 // not be searched: access denied; a name too long: bad path).
-PathKind GetPathKind(const char* path);
+// When attributes is given and something stands there, it receives that thing's attribute word
+// (a link's own, not its target's) from the same query.
+PathKind GetPathKind(const char* path, uint32_t* attributes = nullptr);

@@ -145,7 +145,7 @@ TEST(ReplacementFileTest, FailedMoveNamesTheDestinationAndLeavesNothing) {
   const CaughtFailure failure = CatchFailure([&] {
     CReplacementFile file((folder / "a.txt").c_str());
     file.File().Close();
-    NthFileFault fault(3, EIO);  // the kind and the attributes of a.txt, then the move
+    NthFileFault fault(2, EIO);  // the kind of a.txt with its attributes, then the move
     file.Commit();
     EXPECT_EQ(fault.FailedOperation(), FileOperation::rename);
   });
