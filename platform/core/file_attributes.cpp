@@ -43,5 +43,8 @@ bool SetFileAttributes(const char* path, uint32_t attributes) {
     permissions |= S_IWUSR;
   }
   if ((attributes & kFileAttributeReadOnly) != 0) permissions &= static_cast<mode_t>(~0222);
+  // A file that has the permissions already is left alone: one system call less for most
+  // extracted files, and no failure on a file that may not be changed but needs no change.
+  if ((status.st_mode & 07777) == permissions) return true;
   return chmod(path, permissions) == 0;
 }
