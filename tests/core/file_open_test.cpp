@@ -36,12 +36,25 @@ void WriteWith(const std::string& path, unsigned flags, const std::string& text,
 }
 
 TEST(FileOpen, CreateMakesAMissingFileAndTruncatesAnExistingOne) {
+  for (const unsigned access : {CFile::modeWrite, CFile::modeReadWrite}) {
+    SCOPED_TRACE(access);
+    ScratchFolder folder;
+    const std::string path = folder / "a.zip";
+    WriteWith(path, CFile::modeCreate | access, "first", false);
+    EXPECT_EQ(ReadFileBytes(path), "first");
+    WriteWith(path, CFile::modeCreate | access, "2", false);
+    EXPECT_EQ(ReadFileBytes(path), "2");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | access));
+    EXPECT_EQ(file.GetLength(), 0u);
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), "");
+  }
+  // Without write access only the open itself can truncate, and it does.
   ScratchFolder folder;
-  const std::string path = folder / "a.zip";
-  WriteWith(path, kCreateWrite, "first", false);
-  EXPECT_EQ(ReadFileBytes(path), "first");
-  WriteWith(path, kCreateWrite, "2", false);
-  EXPECT_EQ(ReadFileBytes(path), "2");
+  WriteFileBytes(folder / "r.zip", "old");
+  EXPECT_TRUE(TryOpen(folder / "r.zip", CFile::modeCreate).opened);
+  EXPECT_EQ(ReadFileBytes(folder / "r.zip"), "");
 }
 
 TEST(FileOpen, CreateWithNoTruncateKeepsContentAndStartsAtZero) {
