@@ -2,9 +2,10 @@
 # Times `tolvane zip` and `tolvane unzip` side by side with the zlib floor (bench/floor.cpp) and
 # the peer tools, checks Tolvane's deflate data against the floor's and its peak memory.
 #
-# Usage: bench/run.sh [--build DIR] [--runs N] [--quick]
+# Usage: bench/run.sh [--build DIR] [--runs N] [--small-only] [--quick]
 #   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
 #   --runs N     timed runs per tool and input, interleaved; medians are printed (default 5)
+#   --small-only the corpus, the many small files and memory only (some 5 minutes, not 25)
 #   --quick      tiny inputs and one run: keeps the script working, measures nothing
 # Exits 1 when a tool fails or Tolvane's output is wrong, 77 when a program or the corpus is
 # missing. Missed targets are reported, not fatal: timings compare only within one run.
@@ -16,12 +17,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 runs=5
 quick=0
+small_only=0
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --quick) quick=1; runs=1; shift ;;
-    *) sed -n '5,9p' "$0" >&2; exit 2 ;;
+    --small-only) small_only=1; shift ;;
+    *) sed -n '5,10p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -202,18 +205,21 @@ run_input() {
 echo "tolvane bench: $runs run(s) per tool, medians; $(nproc) CPUs; $(date -u +%FT%TZ)"
 echo "inputs in $work"
 mkdir -p "$work/in"
-"$py" "$root/bench/gather_inputs.py" text "$work/in/text" "$text_bytes"
-"$py" "$root/bench/gather_inputs.py" compressed "$work/in/compressed" "$compressed_bytes"
-library=$(find /usr/lib -name '*.so*' -type f -printf '%s %p\n' | sort -n | tail -n 1 |
-  cut -d ' ' -f 2)
-if [ "$binary_bytes" -gt 0 ]; then
-  head -c "$binary_bytes" "$library" >"$work/in/binary"
-else
-  cp "$library" "$work/in/binary"
+if [ $small_only = 0 ]; then
+  "$py" "$root/bench/gather_inputs.py" text "$work/in/text" "$text_bytes"
+  "$py" "$root/bench/gather_inputs.py" compressed "$work/in/compressed" "$compressed_bytes"
+  library=$(find /usr/lib -name '*.so*' -type f -printf '%s %p\n' | sort -n | tail -n 1 |
+    cut -d ' ' -f 2)
+  if [ "$binary_bytes" -gt 0 ]; then
+    head -c "$binary_bytes" "$library" >"$work/in/binary"
+  else
+    cp "$library" "$work/in/binary"
+  fi
+  echo "binary: $library"
 fi
-echo "binary: $library"
 
 large_inputs=(text binary compressed)
+[ $small_only = 0 ] || large_inputs=()
 for input in "${large_inputs[@]}"; do
   run_input "$input" "$work/in/$input" "$runs"
 done
@@ -275,7 +281,8 @@ done
 verdict() { if awk "BEGIN { exit !($2) }"; then echo "met     $1"; else echo "MISSED  $1"; fi; }
 echo
 echo "== targets"
-for input in text binary; do
+for input in "${large_inputs[@]}"; do
+  [ "$input" = compressed ] && continue
   verdict "zip $input <= 1.02 x floor (${zip_ratio[$input tolvane]})" \
     "${zip_ratio[$input tolvane]} <= 1.02"
   for peer in "${peers[@]}"; do
