@@ -26,7 +26,7 @@ constexpr const char* kUsage =
 
 // Runs command and turns its failure into the message on err and the failure status.
 template <typename Command>
-int Run(std::ostream& err, Command command) {
+int Run(std::FILE* err, Command command) {
   std::string message;
   try {
     command();
@@ -37,32 +37,32 @@ int Run(std::ostream& err, Command command) {
   } catch (const std::bad_alloc&) {
     message = "Out of memory.";
   }
-  err << "tolvane: " << message << '\n';
+  std::fprintf(err, "tolvane: %s\n", message.c_str());
   return kExitFailure;
 }
 
 }  // namespace
 
-int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << kUsage;
+    std::fputs(kUsage, out);
     return kExitSuccess;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << "Tolvane " TOLVANE_VERSION "\n";
+    std::fputs("Tolvane " TOLVANE_VERSION "\n", out);
     return kExitSuccess;
   }
   if (args.size() >= 2 && args[0] == "zip") {
     const std::vector<CString> paths(args.begin() + 1, args.end());
     return Run(err, [&] {
       ZipFiles(paths);
-      out << "Add to zip finished.\n";
+      std::fputs("Add to zip finished.\n", out);
     });
   }
   if (args.size() == 2 && args[0] == "unzip") {
     return Run(err, [&] { UnzipFirstEntry(args[1]); });
   }
-  err << kUsage;
+  std::fputs(kUsage, err);
   return kExitUsage;
 }

@@ -1,7 +1,7 @@
 // Entry point of tolvane: with arguments the command line, without them the dialog. The dialog
 // and Qt live in a module loaded only then, so that the commands start in a millisecond and
 // a few megabytes.
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
@@ -22,8 +22,10 @@ int RunDialog(int argc, char** argv) {
     void* entry = LoadModuleSymbol(folder + relativePath, kDialogEntryName, error);
     if (entry != nullptr) return reinterpret_cast<DialogEntry>(entry)(argc, argv);
   }
-  std::cerr << "tolvane: cannot open the dialog: " << error
-            << "\nThe commands run without it: see 'tolvane --help'.\n";
+  std::fprintf(stderr,
+               "tolvane: cannot open the dialog: %s\nThe commands run without it: see "
+               "'tolvane --help'.\n",
+               error.c_str());
   return 1;
 }
 
@@ -31,6 +33,6 @@ int RunDialog(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   KeepFreedMemory();
-  if (argc > 1) return RunCommandLine(argc, argv, std::cout, std::cerr);
+  if (argc > 1) return RunCommandLine(argc, argv, stdout, stderr);
   return RunDialog(argc, argv);
 }
