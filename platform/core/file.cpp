@@ -25,6 +25,10 @@ constexpr size_t kWriteBufferSize = 256 * 1024;
 // read field by field and data read in small pieces cost one system call per block; it fits
 // the processor's second-level cache, from which the pieces are copied.
 constexpr size_t kReadBufferSize = 64 * 1024;
+// What a small read right after a jump reads ahead: enough for the record found there, which
+// the reader reads field by field and often again, little enough for the end-record search
+// that steps backwards through the file.
+constexpr size_t kJumpBlockSize = 4 * 1024;
 
 // A writer's truncating create empties the file after opening it, and only when it holds
 // data. Truncating an empty file with O_TRUNC is not free: ext4 then writes the file's new
@@ -178,7 +182,7 @@ size_t CFile::ReadThrough(char* bytes, size_t count) {
   return total;
 }
 
-bool CFile::ReadAhead() {
+bool CFile::ReadAhead(size_t size) {
   if (!m_readBuffer) {
     m_readBuffer.reset(new (std::nothrow) char[kReadBufferSize]);
     if (!m_readBuffer) ThrowMemoryException();
@@ -188,7 +192,7 @@ bool CFile::ReadAhead() {
   // One system call: a short count is not the end of the file, only a call that finds nothing.
   ssize_t got = -1;
   do {
-    got = ::read(m_hFile, m_readBuffer.get(), kReadBufferSize);
+    got = ::read(m_hFile, m_readBuffer.get(), size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) Fail(errno);
   m_readBytes = static_cast<size_t>(got);
@@ -210,27 +214,30 @@ unsigned CFile::Read(void* buffer, unsigned count) {
   char* bytes = static_cast<char*>(buffer);
   size_t total = 0;
   // What the block holds is used first; a request at least as large as the block is read
-  // straight into the caller's buffer, anything smaller through a new block. The position
-  // follows every byte taken, so that a read error thrown on the way leaves it where the
-  // system and the block stand and the next Read goes on from there.
+  // straight into the caller's buffer, anything smaller through a new block. Right after a
+  // jump nothing says that reading goes on from there (the end-record search steps
+  // backwards), so the block read there is small, and a request larger than that is read
+  // straight. The position follows every byte taken, so that a read error thrown on the way
+  // leaves it where the system and the block stand and the next Read goes on from there.
   while (total < count) {
+    const size_t blockSize = m_readSequential ? kReadBufferSize : kJumpBlockSize;
     if (m_readUsed < m_readBytes) {
       const size_t take = std::min<size_t>(count - total, m_readBytes - m_readUsed);
       std::memcpy(bytes + total, m_readBuffer.get() + m_readUsed, take);
       m_readUsed += take;
       m_position += take;
       total += take;
-    } else if (count - total >= kReadBufferSize || !m_readSequential) {
-      // The used-up block no longer lies behind the position. Right after a jump nothing says
-      // the next read follows this one (the end-record search steps backwards), so only a
-      // read that continues where the last one ended reads ahead.
+    } else if (count - total >= blockSize) {
+      // The used-up block no longer lies behind the position.
       m_readBytes = 0;
       m_readUsed = 0;
       total += ReadThrough(bytes + total, count - total);
       m_readSequential = true;
       break;
-    } else if (!ReadAhead()) {
-      break;
+    } else {
+      const bool gotBytes = ReadAhead(blockSize);
+      m_readSequential = true;
+      if (!gotBytes) break;
     }
   }
   return static_cast<unsigned>(total);

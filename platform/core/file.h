@@ -107,8 +107,9 @@ class CFile {
   // Reads count bytes straight into bytes, fewer only at the end of the file; moves the
   // position past each piece the system hands over.
   size_t ReadThrough(char* bytes, size_t count);
-  // Refills the read-ahead block at the system's position; FALSE at the end of the file.
-  bool ReadAhead();
+  // Refills the read-ahead block with up to size bytes at the system's position; FALSE at the
+  // end of the file.
+  bool ReadAhead(size_t size);
   // Forgets the block and puts the system's position back at m_position, for a write.
   void DropReadAhead();
   void ReleaseReadAhead();
@@ -122,6 +123,6 @@ class CFile {
   std::unique_ptr<char[]> m_readBuffer;
   size_t m_readBytes = 0;
   size_t m_readUsed = 0;
-  // FALSE after a Seek away from the block: the next small Read reads only what it asks for.
+  // FALSE after a Seek away from the block: the next small Read reads a small block.
   bool m_readSequential = true;
 };

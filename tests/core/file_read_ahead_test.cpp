@@ -106,6 +106,27 @@ TEST_F(FileReadAhead, BackwardSeeksAcrossTheFileReadTheRightBytes) {
   EXPECT_EQ(all, m_content);
 }
 
+TEST_F(FileReadAhead, ReadsRightAfterAJumpKeepEveryByte) {
+  // The reader's pattern: a jump to a record, the record read field by field, the same jump
+  // again; sizes around the smaller block a jump reads, and reads going on behind it.
+  constexpr unsigned kJumpBlockSize = 4 * 1024;  // what file.cpp reads ahead after a jump
+  const unsigned sizes[] = {1, 4, 46, kJumpBlockSize - 1, kJumpBlockSize, kJumpBlockSize + 1,
+                            16384};
+  constexpr uint64_t kTarget = kBlockSize + 12345;
+  for (unsigned size : sizes) {
+    SCOPED_TRACE(size);
+    Open();
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_EQ(m_file.Seek(static_cast<int64_t>(kTarget), CFile::begin), kTarget);
+      ASSERT_EQ(Read(size), Expected(kTarget, size));
+      ASSERT_EQ(Read(4), Expected(kTarget + size, 4));
+    }
+    EXPECT_EQ(ReadInPieces(kBlockSize), Expected(kTarget + size + 4, kBlockSize));
+    EXPECT_EQ(m_file.GetPosition(), kTarget + size + 4 + kBlockSize);
+    m_file.Close();
+  }
+}
+
 TEST_F(FileReadAhead, ReadsCrossingTheBlockEndKeepEveryByte) {
   // Pieces whose sizes do not divide the block, a piece ending exactly on it, and reads at
   // and around the block size itself, which bypass the block.
