@@ -39,10 +39,10 @@ done
 
 if [ $quick = 1 ]; then
   text_bytes=$((256 << 10)) binary_bytes=$((256 << 10)) compressed_bytes=$((256 << 10))
-  corpus_limit=-64k many_count=20 big_bytes=$((16 << 20))
+  corpus_limit=-64k many_count=20 big_bytes=$((16 << 20)) slice_bytes=$((64 << 10))
 else
   text_bytes=$((100 << 20)) binary_bytes=0 compressed_bytes=$((32 << 20))
-  corpus_limit=+0 many_count=1000 big_bytes=$((1 << 30))
+  corpus_limit=+0 many_count=1000 big_bytes=$((1 << 30)) slice_bytes=$((4 << 20))
 fi
 small_runs=$((runs * 3))  # corpus files take milliseconds: more runs steady the medians
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-bench-XXXXXX")
@@ -229,6 +229,41 @@ while IFS= read -r file; do corpus_files+=("$file"); done < <(
 for file in "${corpus_files[@]}"; do
   run_input "${file#"$corpus"/}" "$file" "$small_runs"
 done
+
+# --- instructions on top of zlib -------------------------------------------------------------
+# Wall times of the large inputs move by several per cent between runs on a shared machine;
+# the instructions a program executes do not. callgrind counts them on the first slice of each
+# large input, so that Tolvane's own work shows as its difference to the floor.
+instructions_of() {  # prints the instructions the command in cmd executes
+  if ! valgrind --tool=callgrind --callgrind-out-file=/dev/null "${cmd[@]}" >/dev/null \
+    2>"$work/callgrind"; then
+    echo "run.sh: callgrind failed on ${cmd[*]}:" >&2
+    cat "$work/callgrind" >&2
+    exit 1
+  fi
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind"
+}
+if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
+  printf '\n== instructions (callgrind) on the first %d KiB of each input\n' $((slice_bytes >> 10))
+  printf '%-11s %11s %11s %7s | %11s %11s %7s\n' input "zip floor" tolvane ratio \
+    "unzip piec." tolvane ratio
+  for input in "${large_inputs[@]}"; do
+    dir=$work/instructions/$input name=slice
+    mkdir -p "$dir"
+    head -c "$slice_bytes" "$work/in/$input" >"$dir/$name"
+    zip_floor; zip_floor_ir=$(instructions_of)
+    zip_tolvane; zip_tolvane_ir=$(instructions_of)
+    raw=$dir/$name.raw
+    mv "$dir/$name" "$dir/$name.source"
+    unzip_pieces; pieces_ir=$(instructions_of)
+    rm "$dir/$name"
+    unzip_tolvane; unzip_tolvane_ir=$(instructions_of)
+    cmp -s "$dir/$name" "$dir/$name.source" || { echo "run.sh: $input slice extracted wrongly" >&2; status=1; }
+    printf '%-11s %11s %11s %7s | %11s %11s %7s\n' "$input" "$zip_floor_ir" "$zip_tolvane_ir" \
+      "$(ratio "$zip_tolvane_ir" "$zip_floor_ir")" "$pieces_ir" "$unzip_tolvane_ir" \
+      "$(ratio "$unzip_tolvane_ir" "$pieces_ir")"
+  done
+fi
 
 # --- many small files in one call --------------------------------------------------------
 "$py" "$root/bench/gather_inputs.py" many "$work/many/src" "$many_count"
