@@ -7,7 +7,7 @@ mode=${1:-run}
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev qt6-base-dev xvfb xauth)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev
-             zip unzip p7zip-full libarchive-tools python3
+             zip unzip p7zip-full libarchive-tools python3 time valgrind
              clang libclang-rt-14-dev
              appstream desktop-file-utils dpkg-dev fakeroot file librsvg2-bin man-db mandoc)
 fi
