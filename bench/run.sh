@@ -312,6 +312,18 @@ for direction in zip unzip; do
     "${memory[$direction $big_bytes]}"
 done
 
+# --- the dialog's start ------------------------------------------------------------------------
+# From the spawn to the map of the window on a fresh X server, against the least Qt Widgets
+# program that shows a dialog (bench/minimal_dialog.cpp).
+dialog_ratio=
+if command -v xvfb-run >/dev/null && [ -x "$build/bench/minimal_dialog" ]; then
+  printf '\n== the dialog: spawn to the map of its window, %d runs, medians\n' $((runs * 4))
+  printf '%-10s %9s %7s\n' program ms /minimal
+  xvfb-run -a "$py" "$root/bench/dialog_map.py" $((runs * 4)) \
+    "minimal=$build/bench/minimal_dialog" "tolvane=$tolvane" | tee "$work/dialog"
+  dialog_ratio=$(awk '$1 == "tolvane" { print $3 }' "$work/dialog")
+fi
+
 # --- verdicts --------------------------------------------------------------------------------
 verdict() { if awk "BEGIN { exit !($2) }"; then echo "met     $1"; else echo "MISSED  $1"; fi; }
 echo
@@ -337,6 +349,8 @@ for file in "${corpus_files[@]}"; do
       "${unzip_ratio[$label tolvane]} < ${unzip_ratio[$label $peer]}"
   done
 done
+[ -z "$dialog_ratio" ] || verdict "dialog maps <= 1.1 x the minimal dialog ($dialog_ratio)" \
+  "$dialog_ratio <= 1.1"
 verdict "$many_count small files <= 1.3 x floor ($many_ratio)" "$many_ratio <= 1.3"
 for direction in zip unzip; do
   small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}

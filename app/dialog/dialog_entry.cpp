@@ -7,12 +7,22 @@
 #include "platform/ui/display.h"
 #include "platform/ui/win_app.h"
 
+namespace {
+
+void ReportNoDisplay(const std::string& reason) {
+  std::cerr << "tolvane: cannot open the dialog: no display is available (" << reason
+            << ").\nThe commands run without one: see 'tolvane --help'.\n";
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int TolvaneRunDialog(int argc, char** argv) {
   std::string reason;
   if (!AfxDisplayAvailable(&reason)) {
-    std::cerr << "tolvane: cannot open the dialog: no display is available (" << reason
-              << ").\nThe commands run without one: see 'tolvane --help'.\n";
+    ReportNoDisplay(reason);
     return 1;
   }
+  // A display that is named but cannot be reached shows while Qt starts.
+  AfxSetNoDisplayHandler(ReportNoDisplay);
   return AfxWinMain(argc, argv);
 }

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "platform/ui/display_start_watch.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
@@ -76,7 +78,10 @@ void AfxReportException(CException* exception) {
 }
 
 int AfxWinMain(int argc, char** argv) {
+  // Only Qt's start is watched: a failure to reach the display is reported then, not aborted.
+  auto startWatch = std::make_unique<CDisplayStartWatch>();
   QApplication application(argc, argv);
+  startWatch.reset();
   QApplication::setApplicationName(QString::fromUtf8(AfxGetAppName()));
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return 1;

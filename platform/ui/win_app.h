@@ -67,6 +67,7 @@ void AfxReportException(CException* exception);
 
 // The program's start: creates the Qt application from argc and argv, fixes the application
 // name, calls the application object's InitInstance, and runs its event loop only when that
-// answers TRUE; answers the exit status from ExitInstance. Needs a display (see
-// AfxDisplayAvailable) and an application object.
+// answers TRUE; answers the exit status from ExitInstance. Needs an application object and a
+// display: when Qt cannot connect to one, the handler of AfxSetNoDisplayHandler reports it and
+// the process ends with status 1 (display.h).
 int AfxWinMain(int argc, char** argv);
