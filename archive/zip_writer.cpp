@@ -212,7 +212,8 @@ void CZipWriter::WriteOutBuffer() {
 int CZipWriter::WriteEntryData(const void* data, unsigned size) {
   if (m_storage.inEntry == 0) RaiseError(ZIPERR_BAD_PARAMETER);
   ZipWriteEntry& entry = m_storage.entry;
-  if (entry.stream.total_in + size > kMaxOffset) RaiseError(ZIPERR_BAD_PARAMETER);
+  // A size field holding the Zip64 marker would send readers to a Zip64 field that is not there.
+  if (entry.stream.total_in + size >= kZip64Marker) RaiseError(ZIPERR_BAD_PARAMETER);
   entry.stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
   entry.stream.avail_in = size;
   entry.crc = static_cast<uint32_t>(crc32(entry.crc, static_cast<const Bytef*>(data), size));

@@ -110,7 +110,7 @@ class CZipWriter : public CZipFileBase {
                  unsigned globalExtraSize, int method);
   // Compresses size bytes into the open entry; returns 0 (failures are thrown).
   // Raises ZIPERR_BAD_PARAMETER with no entry open, and, before anything changes, when the
-  // entry's uncompressed count would pass 0xFFFFFFFF. Raises it too as soon as compressed data
+  // entry's uncompressed count would reach 0xFFFFFFFF. Raises it too as soon as compressed data
   // would end past position 0xFFFFFFFF (which bounds the compressed count as well): the bytes
   // are held back, and the entry can no longer be finished.
   int WriteEntryData(const void* data, unsigned size);

@@ -118,7 +118,9 @@ TEST_F(ZipWriterLimitsTest, The65536thEntryIsRefused) {
   EXPECT_EQ(records.end.centralDirSize, 65535u * 47);
 }
 
-TEST_F(ZipWriterLimitsTest, UncompressedCountPastFourGibibytesIsRefused) {
+// 0xFFFFFFFF itself is refused too: in a size field it is the Zip64 marker, which readers
+// follow to a Zip64 field.
+TEST_F(ZipWriterLimitsTest, UncompressedCountReachingTheZip64MarkerIsRefused) {
   CZipWriter writer(Path().c_str(), false);
   WriteEntry(writer, {.name = "zeros", .level = 1});
   const std::string zeros(1 << 20, '\0');
@@ -132,17 +134,17 @@ TEST_F(ZipWriterLimitsTest, UncompressedCountPastFourGibibytesIsRefused) {
     total += zeros.size();
   }
   const unsigned rest = static_cast<unsigned>(kLastPosition - total);
-  EXPECT_EQ(CauseOf([&] { writer.WriteEntryData(zeros.data(), rest + 1); }),
+  EXPECT_EQ(CauseOf([&] { writer.WriteEntryData(zeros.data(), rest); }),
             CZipException::badFuncParam);
-  writer.WriteEntryData(zeros.data(), rest);  // reaches 0xFFFFFFFF exactly
-  crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), rest));
+  writer.WriteEntryData(zeros.data(), rest - 1);  // reaches 0xFFFFFFFE
+  crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), rest - 1));
   EXPECT_EQ(CauseOf([&] { writer.WriteEntryData(zeros.data(), 1); }), CZipException::badFuncParam);
   writer.Close("");
   const std::string bytes = ReadFileBytes(Path());
   const ArchiveRecords records = ReadArchiveRecords(bytes);
-  EXPECT_EQ(records.central[0].uncompressedSize, 0xFFFFFFFFu);
+  EXPECT_EQ(records.central[0].uncompressedSize, 0xFFFFFFFEu);
   EXPECT_EQ(records.central[0].crc, crc);
-  EXPECT_EQ(ReadLocalHeader(bytes, 0).uncompressedSize, 0xFFFFFFFFu);
+  EXPECT_EQ(ReadLocalHeader(bytes, 0).uncompressedSize, 0xFFFFFFFEu);
 }
 
 TEST_F(ZipWriterLimitsTest, LocalHeaderEndingPastTheLastPositionIsRefused) {
