@@ -93,6 +93,27 @@ inline constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
 inline constexpr uint32_t kZip64EndRecordSize = 56;
 inline constexpr uint32_t kZip64LocatorSize = 20;
 
+// Zip64 end of central directory record. Its 8-byte size field counts the bytes behind it,
+// kZip64EndRecordLead bytes after the record's first.
+inline constexpr uint32_t kZip64EndRecordSizeField = 4;
+inline constexpr uint32_t kZip64EndRecordLead = 12;
+inline constexpr uint32_t kZip64EndVersionMadeBy = 12;
+inline constexpr uint32_t kZip64EndVersionNeeded = 14;
+inline constexpr uint32_t kZip64EndDiskNumber = 16;
+inline constexpr uint32_t kZip64EndCentralDirDisk = 20;
+inline constexpr uint32_t kZip64EndEntriesOnDisk = 24;
+inline constexpr uint32_t kZip64EndTotalEntries = 32;
+inline constexpr uint32_t kZip64EndCentralDirSize = 40;
+inline constexpr uint32_t kZip64EndCentralDirOffset = 48;
+
+// Zip64 end of central directory locator.
+inline constexpr uint32_t kZip64LocatorRecordDisk = 4;
+inline constexpr uint32_t kZip64LocatorRecordOffset = 8;
+inline constexpr uint32_t kZip64LocatorDiskCount = 16;
+
+static_assert(kZip64EndCentralDirOffset + 8 == kZip64EndRecordSize);
+static_assert(kZip64LocatorDiskCount + 4 == kZip64LocatorSize);
+
 // The end record lies within the last kEndRecordSearchExtent bytes of an archive: its 22 bytes
 // and a comment of up to 65535 - 22 bytes.
 inline constexpr uint32_t kEndRecordSearchExtent = 0xFFFF;

@@ -35,26 +35,43 @@ struct ZipReadEntry {
 
   unsigned char* inputBuffer;
   z_stream stream;
-  uint32_t posInArchive;
+  uint64_t posInArchive;
   int streamInitialised;
   uint32_t crc;
   uint32_t storedCrc;
   uint32_t compressedRemaining;
   uint32_t uncompressedRemaining;
   uint32_t method;
-  uint32_t bytesBeforeArchive;
+  uint64_t bytesBeforeArchive;
   // TRUE once the data was found to end before uncompressedRemaining reached 0 (the deflate
   // stream ended, or the archive or the compressed size ran out); CloseEntry then refuses it.
   int endedShort;
 };
 
-struct ZipReaderStorage {
-  CFile file;
+// Where the central directory lies and what it holds, as the end record or the Zip64 end record
+// states it. Offsets count from the archive's first byte, which lies bytesBeforeArchive bytes
+// into the file.
+struct ZipCentralDirPlace {
+  uint64_t entryCount = 0;
+  uint64_t size = 0;
+  uint64_t offset = 0;
+  uint64_t bytesBeforeArchive = 0;
+};
+
+// The end record's fields that place the central directory, zero-extended.
+struct ZipEndRecordFields {
   uint32_t entryCount = 0;
-  uint32_t bytesBeforeArchive = 0;
-  uint32_t currentEntryPos = 0;
   uint32_t centralDirSize = 0;
   uint32_t centralDirOffset = 0;
+};
+
+struct ZipReaderStorage {
+  CFile file;
+  uint64_t entryCount = 0;
+  uint64_t bytesBeforeArchive = 0;
+  uint64_t currentEntryPos = 0;
+  uint64_t centralDirSize = 0;
+  uint64_t centralDirOffset = 0;
   ZipEntryInfo currentInfo{};
   uint32_t currentLocalHeaderOffset = 0;
   ZipReadEntry* readEntry = nullptr;
@@ -100,10 +117,21 @@ class CZipReader : public CZipFileBase {
 
  private:
   void Open(const char* path);
-  uint32_t LocateEndRecord();
-  // Where the central directory ends, as a file position, for the end record at end: end
-  // itself, or the start of a Zip64 end record and locator that lie between the two.
-  uint32_t CentralDirEnd(uint32_t end);
+  uint64_t LocateEndRecord();
+  // Reads the end record at end; refuses one that names another disk or two entry counts.
+  ZipEndRecordFields ReadEndRecord(uint64_t end);
+  // The central directory as the end record at end places it, with nothing between the two.
+  // Answers FALSE when a field holds a Zip64 marker or no central header starts where it says.
+  bool PlainCentralDir(uint64_t end, const ZipEndRecordFields& fields, ZipCentralDirPlace* place);
+  // The central directory as a Zip64 end record and locator in front of the end record at end
+  // place it. Answers FALSE unless both are whole records that agree with each other and with
+  // the end record, and a central header starts where they say.
+  bool Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields, ZipCentralDirPlace* place);
+  // TRUE when a Zip64 end record starts at the file position start and its size field reaches
+  // exactly to the locator at the file position locator.
+  bool Zip64EndRecordAt(uint64_t start, uint64_t locator);
+  // TRUE when the file holds a central header's signature at the file position position.
+  bool CentralHeaderAt(uint64_t position);
   void ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffset, char* fileName,
                          uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                          char* comment, uint32_t commentSize);

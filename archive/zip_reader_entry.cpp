@@ -58,7 +58,7 @@ void CZipReader::OpenEntry() {
   // still closes without a CRC test.
   entry->compressedRemaining = info.compressedSize;
   entry->uncompressedRemaining = info.uncompressedSize;
-  entry->posInArchive = static_cast<uint32_t>(dataStart);
+  entry->posInArchive = dataStart;
   entry->stream.avail_in = 0;
   if (entry->method != zip_format::kMethodStored) {
     entry->stream.zalloc = &CZipFileBase::ZipAlloc;
@@ -93,9 +93,8 @@ int32_t CZipReader::ReadEntryData(void* buffer, uint32_t size) {
 void CZipReader::RefillWindow(ZipReadEntry* entry) {
   if (entry->stream.avail_in > 0 || entry->compressedRemaining == 0) return;
   const uint32_t n = std::min(entry->compressedRemaining, ZipReadEntry::kInputBufferSize);
-  m_storage.file.Seek(
-      static_cast<int64_t>(static_cast<uint64_t>(entry->bytesBeforeArchive) + entry->posInArchive),
-      CFile::begin);
+  m_storage.file.Seek(static_cast<int64_t>(entry->bytesBeforeArchive + entry->posInArchive),
+                      CFile::begin);
   if (m_storage.file.Read(entry->inputBuffer, n) < n) {
     // The archive ends inside the entry's data.
     entry->endedShort = 1;

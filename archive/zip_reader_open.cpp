@@ -37,38 +37,64 @@ CZipReader::~CZipReader() { ReleaseReadEntry(); }
 void CZipReader::Open(const char* path) {
   if (!IsClosed()) return;
   OpenStorage(m_storage.file, path, CFile::modeRead | CFile::shareDenyWrite);
-  const uint32_t end = LocateEndRecord();
+  const uint64_t end = LocateEndRecord();
+  const ZipEndRecordFields fields = ReadEndRecord(end);
+  // A Zip64 end record and locator are taken only where the end record alone does not place a
+  // central directory: the signatures may stand in a name or a comment at the end of a central
+  // directory that needs no Zip64 records.
+  ZipCentralDirPlace place;
+  if (!PlainCentralDir(end, fields, &place) && !Zip64CentralDir(end, fields, &place)) {
+    RaiseError(ZIPERR_BAD_ARCHIVE);
+  }
+  m_storage.entryCount = place.entryCount;
+  m_storage.centralDirSize = place.size;
+  m_storage.centralDirOffset = place.offset;
+  m_storage.bytesBeforeArchive = place.bytesBeforeArchive;
+  GoToFirstEntry();
+}
 
-  m_storage.file.Seek(end, CFile::begin);
+ZipEndRecordFields CZipReader::ReadEndRecord(uint64_t end) {
+  m_storage.file.Seek(static_cast<int64_t>(end), CFile::begin);
   uint32_t signature = 0;
   GetLong(signature);
   const uint32_t diskNumber = ShortField();
   const uint32_t centralDirDisk = ShortField();
-  m_storage.entryCount = ShortField();
+  ZipEndRecordFields fields;
+  fields.entryCount = ShortField();
   const uint32_t totalEntries = ShortField();
-  if (totalEntries != m_storage.entryCount || centralDirDisk != 0 || diskNumber != 0) {
+  if (totalEntries != fields.entryCount || centralDirDisk != 0 || diskNumber != 0) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  GetLong(m_storage.centralDirSize);
-  GetLong(m_storage.centralDirOffset);
-  ShortField();  // the comment length: the comment is never read
-
-  // A marker in the size or the offset means a Zip64 end record holds the real values, which
-  // this reader does not read. The sum is taken in 64 bits: a central directory that would
-  // reach past 4 GiB cannot end before an end record that lies below it.
-  const uint32_t centralDirEnd = CentralDirEnd(end);
-  if (m_storage.centralDirSize == zip_format::kZip64Marker ||
-      m_storage.centralDirOffset == zip_format::kZip64Marker ||
-      centralDirEnd <
-          static_cast<uint64_t>(m_storage.centralDirOffset) + m_storage.centralDirSize) {
-    RaiseError(ZIPERR_BAD_ARCHIVE);
-  }
-  m_storage.bytesBeforeArchive =
-      centralDirEnd - m_storage.centralDirOffset - m_storage.centralDirSize;
-  GoToFirstEntry();
+  GetLong(fields.centralDirSize);
+  GetLong(fields.centralDirOffset);
+  return fields;
 }
 
-uint32_t CZipReader::LocateEndRecord() {
+bool CZipReader::PlainCentralDir(uint64_t end, const ZipEndRecordFields& fields,
+                                 ZipCentralDirPlace* place) {
+  // A marker means that a Zip64 end record holds the value. The sum is taken in 64 bits: a
+  // central directory that would reach past 4 GiB cannot end before an end record below it.
+  if (fields.centralDirSize == zip_format::kZip64Marker ||
+      fields.centralDirOffset == zip_format::kZip64Marker ||
+      end < static_cast<uint64_t>(fields.centralDirOffset) + fields.centralDirSize ||
+      !CentralHeaderAt(end - fields.centralDirSize)) {
+    return false;
+  }
+  place->entryCount = fields.entryCount;
+  place->size = fields.centralDirSize;
+  place->offset = fields.centralDirOffset;
+  place->bytesBeforeArchive = end - fields.centralDirOffset - fields.centralDirSize;
+  return true;
+}
+
+bool CZipReader::CentralHeaderAt(uint64_t position) {
+  m_storage.file.Seek(static_cast<int64_t>(position), CFile::begin);
+  uint32_t signature = 0;
+  GetLong(signature);
+  return signature == zip_format::kCentralHeaderSignature;
+}
+
+uint64_t CZipReader::LocateEndRecord() {
   const uint64_t length = m_storage.file.GetLength();
   const uint32_t extent =
       static_cast<uint32_t>(std::min<uint64_t>(length, zip_format::kEndRecordSearchExtent));
@@ -95,19 +121,7 @@ uint32_t CZipReader::LocateEndRecord() {
   // 0 marks a search without result, so a signature at position 0 is never taken. An end
   // record past 4 GiB cannot be described by the archive's 32-bit offsets.
   if (found == 0 || found > zip_format::kMaxOffset) RaiseError(ZIPERR_BAD_ARCHIVE);
-  return static_cast<uint32_t>(found);
-}
-
-uint32_t CZipReader::CentralDirEnd(uint32_t end) {
-  constexpr uint32_t zip64Records = zip_format::kZip64EndRecordSize + zip_format::kZip64LocatorSize;
-  if (end < zip64Records) return end;
-  uint32_t signature = 0;
-  m_storage.file.Seek(end - zip_format::kZip64LocatorSize, CFile::begin);
-  GetLong(signature);
-  if (signature != zip_format::kZip64LocatorSignature) return end;
-  m_storage.file.Seek(end - zip64Records, CFile::begin);
-  GetLong(signature);
-  return signature == zip_format::kZip64EndRecordSignature ? end - zip64Records : end;
+  return found;
 }
 
 void CZipReader::GoToFirstEntry() {

@@ -224,12 +224,11 @@ TEST_F(ZipReaderOpen, Zip64EndRecordsBeforeTheEndRecordAreSkipped) {
   const std::string entry = LocalHeader(record) + compressed;
   const std::string central = CentralHeader(record);
   const uint64_t zip64Offset = entry.size() + central.size();
-  const std::string zip64End = LittleEndian(0x06064b50, 4) + LittleEndian(44, 8) +
-                               LittleEndian(45, 2) + LittleEndian(45, 2) + LittleEndian(0, 8) +
-                               LittleEndian(1, 8) + LittleEndian(1, 8) +
-                               LittleEndian(central.size(), 8) + LittleEndian(entry.size(), 8);
-  const std::string locator = LittleEndian(0x07064b50, 4) + LittleEndian(0, 4) +
-                              LittleEndian(zip64Offset, 8) + LittleEndian(1, 4);
+  Zip64EndRecordFields zip64Fields;
+  zip64Fields.centralDirSize = central.size();
+  zip64Fields.centralDirOffset = entry.size();
+  const std::string zip64End = Zip64EndRecord(zip64Fields);
+  const std::string locator = Zip64Locator({.recordOffset = zip64Offset});
   ASSERT_EQ(zip64End.size(), 56u);
   const std::string archive = entry + central + zip64End + locator +
                               EndRecord({0, 0, 1, 1, static_cast<uint32_t>(central.size()),

@@ -43,6 +43,19 @@ std::string EndRecord(const EndRecordFields& fields) {
          fields.comment;
 }
 
+std::string Zip64EndRecord(const Zip64EndRecordFields& fields) {
+  return LittleEndian(0x06064b50, 4) + LittleEndian(fields.recordSize, 8) +
+         LittleEndian(fields.versionMadeBy, 2) + LittleEndian(fields.versionNeeded, 2) +
+         LittleEndian(fields.diskNumber, 4) + LittleEndian(fields.centralDirDisk, 4) +
+         LittleEndian(fields.entriesOnDisk, 8) + LittleEndian(fields.totalEntries, 8) +
+         LittleEndian(fields.centralDirSize, 8) + LittleEndian(fields.centralDirOffset, 8);
+}
+
+std::string Zip64Locator(const Zip64LocatorFields& fields) {
+  return LittleEndian(0x07064b50, 4) + LittleEndian(fields.recordDisk, 4) +
+         LittleEndian(fields.recordOffset, 8) + LittleEndian(fields.diskCount, 4);
+}
+
 std::string Zip64LocalExtra(uint64_t uncompressedSize, uint64_t compressedSize) {
   return LittleEndian(0x0001, 2) + LittleEndian(16, 2) + LittleEndian(uncompressedSize, 8) +
          LittleEndian(compressedSize, 8);

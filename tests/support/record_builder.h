@@ -36,6 +36,26 @@ struct EndRecordFields {
   std::string comment;
 };
 
+// The fields of a Zip64 end of central directory record without extensible data.
+struct Zip64EndRecordFields {
+  uint64_t recordSize = 44;  // the bytes behind the size field
+  uint32_t versionMadeBy = 45;
+  uint32_t versionNeeded = 45;
+  uint32_t diskNumber = 0;
+  uint32_t centralDirDisk = 0;
+  uint64_t entriesOnDisk = 1;
+  uint64_t totalEntries = 1;
+  uint64_t centralDirSize = 0;
+  uint64_t centralDirOffset = 0;
+};
+
+// The fields of a Zip64 end of central directory locator.
+struct Zip64LocatorFields {
+  uint32_t recordDisk = 0;
+  uint64_t recordOffset = 0;
+  uint32_t diskCount = 1;
+};
+
 // The count low bytes of value, least significant first.
 std::string LittleEndian(uint64_t value, int count);
 
@@ -45,6 +65,10 @@ std::string LocalHeader(const EntryRecord& record);
 std::string CentralHeader(const EntryRecord& record);
 // An end of central directory record with its comment; the comment length is the comment's.
 std::string EndRecord(const EndRecordFields& fields);
+
+// A Zip64 end of central directory record (56 bytes) and its locator (20 bytes).
+std::string Zip64EndRecord(const Zip64EndRecordFields& fields);
+std::string Zip64Locator(const Zip64LocatorFields& fields);
 
 // A Zip64 extended information extra field as a local header carries it: both sizes.
 std::string Zip64LocalExtra(uint64_t uncompressedSize, uint64_t compressedSize);
