@@ -1,14 +1,20 @@
 // The command line: parses the arguments, runs the command and reports its failure.
 #include "app/command_line.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "app/command_line_options.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
 #include "app/failure_message.h"
+#include "archive/zip_exception.h"
 #include "platform/core/exception.h"
+#include "platform/core/path.h"
 
 namespace {
 
@@ -17,12 +23,16 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "Usage: tolvane                 open the Tolvane dialog\n"
-    "       tolvane zip FILE...     put each FILE into an archive of its own beside it:\n"
-    "                               dir/report.txt gives dir/report.zip\n"
-    "       tolvane unzip ARCHIVE   extract the first entry of ARCHIVE into its folder\n"
-    "       tolvane --help, -h      show this help\n"
-    "       tolvane --version       show the version\n";
+    "Usage: tolvane                        open the Tolvane dialog\n"
+    "       tolvane [-q] zip FILE...       put each FILE into an archive of its own beside it:\n"
+    "                                      dir/report.txt gives dir/report.zip\n"
+    "       tolvane unzip ARCHIVE...       extract the first entry of each ARCHIVE into its\n"
+    "                                      folder, stopping at the first failure\n"
+    "       tolvane --help, -h             show this help\n"
+    "       tolvane --version              show the version\n"
+    "Options:\n"
+    "  -q, --quiet   print nothing but failures\n"
+    "  --            end the options: later words are names, even when they begin with '-'\n";
 
 // Runs command and turns its failure into the message on err and the failure status.
 template <typename Command>
@@ -35,34 +45,74 @@ int Run(std::FILE* err, Command command) {
     message = FailureMessage(error);
     error->Delete();
   } catch (const std::bad_alloc&) {
-    message = "Out of memory.";
+    message = "out of memory.";
   }
   std::fprintf(err, "tolvane: %s\n", message.c_str());
   return kExitFailure;
+}
+
+// Unzips archive. The reader names the archive in its failures by its full path; the message
+// names it as the user did.
+void UnzipNamedArchive(const CString& archive) {
+  try {
+    UnzipFirstEntry(archive);
+  } catch (CZipException* error) {
+    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
+    throw;
+  }
+}
+
+int ReportUsageError(std::FILE* err, const std::string& what) {
+  std::fprintf(err, "tolvane: %s\nTry 'tolvane --help' for more information.\n", what.c_str());
+  return kExitUsage;
+}
+
+// The status once out holds everything: a failure to write it (a full disk, a closed pipe) is
+// the command's failure too, so that nothing reports success for output that was lost.
+int FinishOutput(std::FILE* out, std::FILE* err, int status) {
+  if (std::fflush(out) == 0 && std::ferror(out) == 0) return status;
+  const int fault = errno;
+  std::string cause = std::strerror(fault != 0 ? fault : EIO);
+  if (!cause.empty())
+    cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+  std::fprintf(err, "tolvane: standard output: %s.\n", cause.c_str());
+  return kExitFailure;
+}
+
+int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
+  if (options.command.empty()) {
+    if (options.operands.empty()) return ReportUsageError(err, "no command given");
+    return ReportUsageError(err, "unknown command '" + options.operands[0].str() + "'");
+  }
+  if (options.operands.empty()) {
+    return ReportUsageError(err, options.command == "zip" ? "zip needs at least one file"
+                                                          : "unzip needs at least one archive");
+  }
+  if (options.command == "zip") {
+    return Run(err, [&] {
+      ZipFiles(options.operands);
+      if (!options.quiet) std::fputs("Add to zip finished.\n", out);
+    });
+  }
+  return Run(err, [&] {
+    for (const CString& archive : options.operands) UnzipNamedArchive(archive);
+  });
 }
 
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  CommandLineOptions options;
+  UsageError error;
+  if (!ParseCommandLine(args, options, error)) return ReportUsageError(err, error.what);
+  if (options.help) {
     std::fputs(kUsage, out);
-    return kExitSuccess;
+    return FinishOutput(out, err, kExitSuccess);
   }
-  if (args.size() == 1 && args[0] == "--version") {
+  if (options.version) {
     std::fputs("Tolvane " TOLVANE_VERSION "\n", out);
-    return kExitSuccess;
+    return FinishOutput(out, err, kExitSuccess);
   }
-  if (args.size() >= 2 && args[0] == "zip") {
-    const std::vector<CString> paths(args.begin() + 1, args.end());
-    return Run(err, [&] {
-      ZipFiles(paths);
-      std::fputs("Add to zip finished.\n", out);
-    });
-  }
-  if (args.size() == 2 && args[0] == "unzip") {
-    return Run(err, [&] { UnzipFirstEntry(args[1]); });
-  }
-  std::fputs(kUsage, err);
-  return kExitUsage;
+  return FinishOutput(out, err, RunCommand(options, out, err));
 }

@@ -1,8 +1,11 @@
-// Failure texts for the command line.
+// Failure texts of the command line and the desktop's message boxes.
 #include "app/failure_message.h"
+
+#include <cerrno>
 
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
+#include "platform/core/file_exception.h"
 
 namespace {
 
@@ -27,18 +30,59 @@ const char* ZipCauseText(const CZipException& error) {
   }
 }
 
+const char* FileCauseText(const CFileException& error) {
+  switch (error.m_cause) {
+    case CFileException::fileNotFound:
+      return "no such file.";
+    case CFileException::badPath:
+      return "invalid path: a folder on the way is missing, or a name is too long.";
+    case CFileException::tooManyOpenFiles:
+      return "too many open files.";
+    case CFileException::accessDenied:
+      // Both commands meet a folder where they need a file as EISDIR.
+      return error.m_lOsError == EISDIR ? "is a folder, not a file." : "access denied.";
+    case CFileException::invalidFile:
+      return "not a file this operation can work on.";
+    case CFileException::removeCurrentDir:
+      return "the current folder cannot be removed.";
+    case CFileException::directoryFull:
+      return "the folder can take no more entries.";
+    case CFileException::badSeek:
+      return "cannot be positioned in.";
+    case CFileException::hardIO:
+      return "input/output error.";
+    case CFileException::sharingViolation:
+      return "in use by another program.";
+    case CFileException::lockViolation:
+      return "locked by another program.";
+    case CFileException::diskFull:
+      return "the disk is full.";
+    case CFileException::endOfFile:
+      return "ends too early.";
+    default:
+      return "the operation failed.";
+  }
+}
+
+std::string NameOrUnnamed(const CString& name, const char* unnamed) {
+  return name.IsEmpty() ? std::string(unnamed) : name.str();
+}
+
 }  // namespace
 
 std::string FailureMessage(const CException* error) {
   if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException))) return error->ErrorMessage();
-  // A CZipException's own text, should it get one, is the dialog's; the command line names the
-  // archive and the cause instead.
+  if (error->IsKindOf(RUNTIME_CLASS(CMemoryException))) return "out of memory.";
+  // The exceptions' own texts are the dialog's; these name the file first in every case.
   if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
     const auto* zipError = static_cast<const CZipException*>(error);
-    const std::string archive =
-        zipError->m_strFileName.IsEmpty() ? "the archive" : zipError->m_strFileName.str();
-    return archive + ": " + ZipCauseText(*zipError);
+    return NameOrUnnamed(zipError->m_strFileName, "the archive") + ": " + ZipCauseText(*zipError);
+  }
+  if (error->IsKindOf(RUNTIME_CLASS(CFileException))) {
+    const auto* fileError = static_cast<const CFileException*>(error);
+    return NameOrUnnamed(fileError->m_strFileName, "an unnamed file") + ": " +
+           FileCauseText(*fileError);
   }
   const std::string text = error->ErrorMessage();
-  return text.empty() ? "An unexpected error occurred." : text;
+  return text.empty() ? "an unexpected error occurred." : text;
 }

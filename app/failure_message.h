@@ -1,13 +1,14 @@
-// The text the command line shows for a failed command: the file concerned and the cause.
+// The text the command line and the desktop's message boxes show for a failed command: the
+// file concerned, then the cause in lower case.
 #pragma once
 
 #include <string>
 
 #include "platform/core/exception.h"
 
-// The message for error, without the program's name. A CFileException and a
-// CMemoryException give their own texts ("Access to /x/a.txt was denied.", "Out of memory.");
-// a CZipException gives the archive's path and its cause in words (for example
-// "/x/a.zip: the archive is damaged or not a ZIP archive."), or the entry's own text when it
-// explains why an entry was refused. Raises nothing.
+// The message for error, without the program's name, in one style: the file as the command
+// was given it (or as the command derived it from that), a colon, and the cause in lower case,
+// for example "sub: is a folder, not a file.", "a.txt: access denied." or "/x/a.zip: the
+// archive is damaged or not a ZIP archive."; a refused entry gives its own text, which has
+// that form; a CMemoryException is "out of memory.". Raises nothing.
 std::string FailureMessage(const CException* error);

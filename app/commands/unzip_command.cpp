@@ -23,15 +23,21 @@ CString FirstEntryName(CZipReader& reader, uint32_t nameLength) {
   return CString(name.get());
 }
 
-void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& target) {
+void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& target,
+             CProgressObserver* progress) {
   reader.OpenEntry();
   char buffer[kCopyBufferSize];
   // A call that delivers less than the buffer is the entry's end; an entry whose size is a
   // multiple of the buffer ends with a call that delivers 0.
   int32_t count;
+  uint64_t done = 0;
   do {
     count = reader.ReadEntryData(buffer, kCopyBufferSize);
-    if (count > 0) target.File().Write(buffer, static_cast<unsigned>(count));
+    if (count > 0) {
+      target.File().Write(buffer, static_cast<unsigned>(count));
+      done += static_cast<uint64_t>(count);
+    }
+    if (progress != nullptr) progress->Advance(done);
   } while (count == static_cast<int32_t>(kCopyBufferSize));
   reader.ApplyEntryInfo(&target.File(), &info);
   // The CRC test runs here, before the file takes the target's name.
@@ -40,7 +46,7 @@ void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& tar
 
 }  // namespace
 
-void UnzipFirstEntry(const CString& archivePath) {
+CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress) {
   CZipReader reader(archivePath);
   reader.GoToFirstEntry();
   ZipEntryInfo info{};
@@ -48,11 +54,13 @@ void UnzipFirstEntry(const CString& archivePath) {
   const CString targetPath =
       UnzipTargetPath(archivePath, FirstEntryName(reader, info.fileNameLength));
   CReplacementFile target(targetPath);
+  if (progress != nullptr) progress->BeginFile(archivePath, info.uncompressedSize);
   try {
-    Extract(reader, info, target);
+    Extract(reader, info, target, progress);
     target.Commit();
   } catch (CException* error) {
     target.Retarget(error);
     throw;
   }
+  return targetPath;
 }

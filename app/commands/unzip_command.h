@@ -3,6 +3,7 @@
 // Unzip button and `tolvane unzip` both call UnzipFirstEntry.
 #pragma once
 
+#include "app/commands/progress_observer.h"
 #include "platform/core/narrow_string.h"
 
 // Extracts the first entry of the archive at archivePath; entries after it are never read.
@@ -22,4 +23,6 @@
 // - CZipException (reading side, the archive's path) for an archive that is not one or is
 //   damaged, and for a CRC-32 mismatch (badCrc);
 // - CMemoryException.
-void UnzipFirstEntry(const CString& archivePath);
+// Answers the path of the extracted file. A progress observer, when given, hears of the entry
+// (under the archive's path) and of every block written.
+CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress = nullptr);

@@ -18,7 +18,8 @@ constexpr unsigned kCopyBufferSize = 2048;
 constexpr int kCompressionLevel = 9;
 
 // Writes the complete archive of source, with its one entry named name, to archivePath.
-void WriteArchive(const CString& archivePath, CFile& source, const CString& name, char* buffer) {
+void WriteArchive(const CString& archivePath, CFile& source, const CString& name, char* buffer,
+                  CProgressObserver* progress) {
   CZipWriter writer(archivePath, false);
   ZipNewEntryInfo info;
   writer.FillNewEntryInfo(&info, &source);
@@ -29,23 +30,27 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   // A read shorter than the buffer is the source's end; a source whose length is a multiple
   // of the buffer ends with a read of 0 bytes, which writes nothing.
   unsigned count;
+  uint64_t done = 0;
   do {
     count = source.Read(buffer, kCopyBufferSize);
     if (count > 0) writer.WriteEntryData(buffer, count);
+    done += count;
+    if (progress != nullptr) progress->Advance(done);
   } while (count == kCopyBufferSize);
   writer.Close(CString());
 }
 
-void ZipFile(const CString& path, char* buffer) {
+void ZipFile(const CString& path, char* buffer, CProgressObserver* progress) {
   // The source is opened before anything is created, so that a source that cannot be read, or
   // one that is itself the archive's name, costs no existing file its content.
   CFile source;
   OpenFileOrThrow(source, path, CFile::modeRead);
+  if (progress != nullptr) progress->BeginFile(path, source.GetLength());
   CReplacementFile archive(ArchivePathFor(path));
   try {
     // The writer opens the archive by name and creates it afresh.
     archive.File().Close();
-    WriteArchive(archive.TemporaryPath(), source, EntryNameFor(path), buffer);
+    WriteArchive(archive.TemporaryPath(), source, EntryNameFor(path), buffer, progress);
     archive.Commit();
   } catch (CException* error) {
     archive.Retarget(error);
@@ -55,7 +60,7 @@ void ZipFile(const CString& path, char* buffer) {
 
 }  // namespace
 
-void ZipFiles(const std::vector<CString>& paths) {
+void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress) {
   char buffer[kCopyBufferSize];
-  for (const CString& path : paths) ZipFile(path, buffer);
+  for (const CString& path : paths) ZipFile(path, buffer, progress);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/commands/progress_observer.h"
 #include "platform/core/narrow_string.h"
 
 // The archive path for a file: its path cut before the first '.' of the file name (the part
@@ -28,4 +29,5 @@ CString EntryNameFor(const CString& path);
 // (naming the archive, never the temporary file); CZipException (writing side, the archive's
 // path) from the writer; CMemoryException. Archives finished before it stay; the failing one
 // leaves no file behind, and whatever stood under its name is unchanged.
-void ZipFiles(const std::vector<CString>& paths);
+// A progress observer, when given, hears of each source and of every block read from it.
+void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress = nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ TEST(CommandLineTest, HelpPrintsUsageOnStandardOutput) {
   for (const char* option : {"--help", "-h"}) {
     const ProcessResult result = Tolvane({option});
     EXPECT_EQ(result.exitStatus, 0) << option;
-    EXPECT_NE(result.out.find("tolvane zip FILE..."), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("tolvane unzip ARCHIVE"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("zip FILE..."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("tolvane unzip ARCHIVE..."), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "");
   }
 }
@@ -48,15 +49,135 @@ TEST(CommandLineTest, VersionPrintsTheProductVersion) {
   EXPECT_EQ(result.out, "Tolvane 1.0.0.1\n");
 }
 
-TEST(CommandLineTest, UsageErrorsPrintUsageOnStandardErrorAndExitTwo) {
-  const std::vector<std::vector<std::string>> calls = {
-      {"zip"},        {"unzip"},     {"unzip", "a.zip", "b.zip"},
-      {"frobnicate"}, {"--verbose"}, {"--help", "extra"}};
-  for (const std::vector<std::string>& call : calls) {
-    const ProcessResult result = Tolvane(call);
-    EXPECT_EQ(result.exitStatus, 2) << call[0];
-    EXPECT_EQ(result.out, "") << call[0];
-    EXPECT_NE(result.err.find("Usage:"), std::string::npos) << call[0];
+// One call of the table: its arguments, run in a folder that holds a.txt, -b.txt, the folder
+// sub, and the archives p.zip, q.zip and -r.zip (of p.txt, q.txt and r.txt).
+struct CallCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  int exitStatus;
+  std::string out;
+  std::string err;
+  std::vector<std::string> added;  // the names the call adds to the folder
+};
+
+const char* const kTryHelp = "Try 'tolvane --help' for more information.\n";
+
+std::string UsageError(const std::string& what) { return "tolvane: " + what + "\n" + kTryHelp; }
+
+class CommandLineCallTest : public testing::TestWithParam<CallCase> {};
+
+TEST_P(CommandLineCallTest, PrintsExactlyThisAndExitsSo) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "a");
+  WriteFileBytes(folder / "-b.txt", "b");
+  mkdir((folder / "sub").c_str(), 0755);
+  WriteFileBytes(folder / "p.zip", ArchiveOf("p.txt", "p"));
+  WriteFileBytes(folder / "q.zip", ArchiveOf("q.txt", "q"));
+  WriteFileBytes(folder / "-r.zip", ArchiveOf("r.txt", "r"));
+  const std::vector<std::string> before = folder.List();
+  const ProcessResult result = Tolvane(GetParam().arguments, folder.path());
+  EXPECT_EQ(result.exitStatus, GetParam().exitStatus);
+  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.err, GetParam().err);
+  std::vector<std::string> expected = before;
+  expected.insert(expected.end(), GetParam().added.begin(), GetParam().added.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.List(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CommandLineCallTest,
+    testing::Values(
+        CallCase{"Zip", {"zip", "a.txt"}, 0, "Add to zip finished.\n", "", {"a.zip"}},
+        CallCase{"ZipQuiet", {"zip", "-q", "a.txt"}, 0, "", "", {"a.zip"}},
+        CallCase{"ZipQuietLong", {"--quiet", "zip", "a.txt"}, 0, "", "", {"a.zip"}},
+        CallCase{"ZipQuietAfterTheFile", {"zip", "a.txt", "-q"}, 0, "", "", {"a.zip"}},
+        CallCase{"ZipDashNameAfterDoubleDash",
+                 {"zip", "--", "-b.txt"},
+                 0,
+                 "Add to zip finished.\n",
+                 "",
+                 {"-b.zip"}},
+        CallCase{"ZipDashDashNameIsAName",
+                 {"zip", "--", "--", "a.txt"},
+                 1,
+                 "",
+                 "tolvane: --: no such file.\n",
+                 {}},
+        CallCase{"ZipFolder",
+                 {"zip", "a.txt", "sub"},
+                 1,
+                 "",
+                 "tolvane: sub: is a folder, not a file.\n",
+                 {"a.zip"}},
+        CallCase{"ZipMissingFile",
+                 {"zip", "missing.txt", "a.txt"},
+                 1,
+                 "",
+                 "tolvane: missing.txt: no such file.\n",
+                 {}},
+        CallCase{"UnzipSeveral", {"unzip", "p.zip", "q.zip"}, 0, "", "", {"p.txt", "q.txt"}},
+        CallCase{"UnzipStopsAtTheFirstFailure",
+                 {"unzip", "p.zip", "a.txt", "q.zip"},
+                 1,
+                 "",
+                 "tolvane: a.txt: the archive is damaged or not a ZIP archive.\n",
+                 {"p.txt"}},
+        CallCase{"UnzipDashNameAfterDoubleDash", {"unzip", "--", "-r.zip"}, 0, "", "", {"r.txt"}},
+        CallCase{"ZipWithoutFiles", {"zip"}, 2, "", UsageError("zip needs at least one file"), {}},
+        CallCase{"UnzipWithoutArchives",
+                 {"unzip", "-q"},
+                 2,
+                 "",
+                 UsageError("unzip needs at least one archive"),
+                 {}},
+        CallCase{"NoCommand", {"-q"}, 2, "", UsageError("no command given"), {}},
+        CallCase{"UnknownCommand",
+                 {"frobnicate"},
+                 2,
+                 "",
+                 UsageError("unknown command 'frobnicate'"),
+                 {}},
+        CallCase{"UnknownLongOption",
+                 {"--verbose", "zip", "a.txt"},
+                 2,
+                 "",
+                 UsageError("unknown option '--verbose'"),
+                 {}},
+        CallCase{"UnknownShortOption",
+                 {"zip", "-qx", "a.txt"},
+                 2,
+                 "",
+                 UsageError("unknown option '-x'"),
+                 {}},
+        CallCase{"DashNameWithoutDoubleDash",
+                 {"zip", "-b.txt"},
+                 2,
+                 "",
+                 UsageError("unknown option '-b'"),
+                 {}},
+        CallCase{"ValueForAFlag",
+                 {"--quiet=yes", "zip", "a.txt"},
+                 2,
+                 "",
+                 UsageError("option '--quiet' takes no value"),
+                 {}}),
+    [](const testing::TestParamInfo<CallCase>& param) { return std::string(param.param.what); });
+
+// --help prints the usage, whatever follows it: the test above cannot hold its text.
+TEST(CommandLineTest, HelpAfterACommandPrintsTheUsage) {
+  const ProcessResult result = Tolvane({"zip", "a.txt", "--help"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out.rfind("Usage: tolvane", 0), 0u) << result.out;
+}
+
+// Output that cannot be written is a failure, not a success whose text was lost.
+TEST(CommandLineTest, UnwritableStandardOutputIsAFailure) {
+  for (const char* call : {"--version", "--help"}) {
+    const ProcessResult result =
+        RunProcess({"sh", "-c", "exec \"$0\" \"$1\" >/dev/full", TOLVANE_BINARY, call});
+    EXPECT_EQ(result.exitStatus, 1) << call;
+    EXPECT_EQ(result.err, "tolvane: standard output: no space left on device.\n") << call;
   }
 }
 
@@ -100,16 +221,6 @@ TEST(CommandLineTest, ZipOfSeveralFilesPrintsTheMessageOnce) {
             (std::vector<std::string>{"a.txt", "a.zip", "b.txt", "b.zip", "c.txt", "c.zip"}));
 }
 
-TEST(CommandLineTest, ZipFailureNamesTheFileAndExitsOne) {
-  ScratchFolder folder;
-  WriteFileBytes(folder / "a.txt", "a");
-  const ProcessResult result = Tolvane({"zip", "a.txt", "missing.txt", "a.txt"}, folder.path());
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "tolvane: missing.txt was not found.\n");
-  EXPECT_EQ(folder.List(), (std::vector<std::string>{"a.txt", "a.zip"}));
-}
-
 TEST(CommandLineTest, ZipOverAReadOnlyArchiveIsDenied) {
   ScratchFolder folder;
   WriteFileBytes(folder / "a.txt", "a");
@@ -117,7 +228,7 @@ TEST(CommandLineTest, ZipOverAReadOnlyArchiveIsDenied) {
   MakeReadOnly(folder / "a.zip");
   const ProcessResult result = Tolvane({"zip", folder / "a.txt"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "tolvane: Access to " + (folder / "a.zip") + " was denied.\n");
+  EXPECT_EQ(result.err, "tolvane: " + (folder / "a.zip") + ": access denied.\n");
   EXPECT_EQ(ReadFileBytes(folder / "a.zip"), "keep");
 }
 
@@ -167,7 +278,7 @@ TEST(CommandLineTest, UnzipOfAMissingArchiveIsNotFound) {
   ScratchFolder folder;
   const ProcessResult result = Tolvane({"unzip", folder / "none.zip"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "tolvane: " + (folder / "none.zip") + " was not found.\n");
+  EXPECT_EQ(result.err, "tolvane: " + (folder / "none.zip") + ": no such file.\n");
 }
 
 }  // namespace

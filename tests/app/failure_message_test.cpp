@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "app/commands/unsafe_entry_exception.h"
@@ -11,14 +12,41 @@
 
 namespace {
 
-TEST(FailureMessageTest, FileExceptionGivesItsOwnText) {
-  CFileException error(CFileException::fileNotFound, 2, "/x/a.txt");
-  EXPECT_EQ(FailureMessage(&error), "/x/a.txt was not found.");
+struct FileCase {
+  int cause;
+  long osError;
+  const char* text;
+};
+
+class FileFailureMessageTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(FileFailureMessageTest, NamesTheFileThenTheCause) {
+  CFileException error(GetParam().cause, GetParam().osError, "sub/a.txt");
+  EXPECT_EQ(FailureMessage(&error), std::string("sub/a.txt: ") + GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FileFailureMessageTest,
+    testing::Values(
+        FileCase{CFileException::fileNotFound, ENOENT, "no such file."},
+        FileCase{CFileException::accessDenied, EACCES, "access denied."},
+        FileCase{CFileException::accessDenied, EISDIR, "is a folder, not a file."},
+        FileCase{CFileException::badPath, ENOTDIR,
+                 "invalid path: a folder on the way is missing, or a name is too long."},
+        FileCase{CFileException::diskFull, ENOSPC, "the disk is full."},
+        FileCase{CFileException::tooManyOpenFiles, EMFILE, "too many open files."},
+        FileCase{CFileException::hardIO, EIO, "input/output error."},
+        FileCase{CFileException::sharingViolation, EBUSY, "in use by another program."},
+        FileCase{CFileException::genericException, EOVERFLOW, "the operation failed."}));
+
+TEST(FailureMessageTest, UnnamedFileIsSaidSo) {
+  CFileException error(CFileException::accessDenied, EACCES, nullptr);
+  EXPECT_EQ(FailureMessage(&error), "an unnamed file: access denied.");
 }
 
 TEST(FailureMessageTest, MemoryExceptionIsOutOfMemory) {
   CMemoryException error;
-  EXPECT_EQ(FailureMessage(&error), "Out of memory.");
+  EXPECT_EQ(FailureMessage(&error), "out of memory.");
 }
 
 struct ZipCase {
@@ -65,7 +93,7 @@ TEST(FailureMessageTest, RefusedEntryTellsWhy) {
 
 TEST(FailureMessageTest, ExceptionWithoutTextIsUnexpected) {
   CException error(false);
-  EXPECT_EQ(FailureMessage(&error), "An unexpected error occurred.");
+  EXPECT_EQ(FailureMessage(&error), "an unexpected error occurred.");
 }
 
 }  // namespace

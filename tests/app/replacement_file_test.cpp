@@ -136,7 +136,8 @@ TEST(ReplacementFileTest, MissingFolderIsABadPathOfTheDestination) {
   const CaughtFailure failure = CatchFailure([&] { CReplacementFile file(destination.c_str()); });
   EXPECT_EQ(failure.cause, CFileException::badPath);
   EXPECT_EQ(failure.fileName, destination);
-  EXPECT_EQ(failure.message, destination + " contains an invalid path.");
+  EXPECT_EQ(failure.message,
+            destination + ": invalid path: a folder on the way is missing, or a name is too long.");
 }
 
 TEST(ReplacementFileTest, FailedMoveNamesTheDestinationAndLeavesNothing) {

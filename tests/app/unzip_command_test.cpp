@@ -167,7 +167,7 @@ TEST_F(UnzipCommandTest, ReadOnlyEntryExtractsReadOnlyAndThenRefusesToBeReplaced
   const CaughtFailure failure = UnzipFailure();
   EXPECT_EQ(failure.className, "CFileException");
   EXPECT_EQ(failure.cause, CFileException::accessDenied);
-  EXPECT_EQ(failure.message, "Access to " + Data("report.txt") + " was denied.");
+  EXPECT_EQ(failure.message, Data("report.txt") + ": access denied.");
   EXPECT_EQ(ReadFileBytes(Data("report.txt")), "first");
   EXPECT_EQ(ModificationTime(Data("report.txt")), time);
   EXPECT_EQ(Tree(), before);
@@ -223,7 +223,9 @@ TEST_F(UnzipCommandTest, MissingSubfolderIsABadPathOfTheTarget) {
   const std::vector<std::string> before = Tree();
   const CaughtFailure failure = UnzipFailure();
   EXPECT_EQ(failure.cause, CFileException::badPath);
-  EXPECT_EQ(failure.message, Data("docs/report.txt") + " contains an invalid path.");
+  EXPECT_EQ(failure.message,
+            Data("docs/report.txt") +
+                ": invalid path: a folder on the way is missing, or a name is too long.");
   EXPECT_EQ(Tree(), before);
 }
 
@@ -301,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UnzipCommandTest, MissingArchiveIsNotFound) {
   const CaughtFailure failure = UnzipFailure();
   EXPECT_EQ(failure.cause, CFileException::fileNotFound);
-  EXPECT_EQ(failure.message, Archive() + " was not found.");
+  EXPECT_EQ(failure.message, Archive() + ": no such file.");
   EXPECT_EQ(Tree(), (std::vector<std::string>{"DATA/", "data/"}));
 }
 
@@ -339,7 +341,7 @@ TEST_F(UnzipCommandTest, FullDiskNamesTheTargetNotTheTemporaryFile) {
     NthFileFault fault(1, ENOSPC, ".tmp");
     failure = UnzipFailure();
   }
-  EXPECT_EQ(failure.message, "Disk full while accessing " + Data("report.txt") + ".");
+  EXPECT_EQ(failure.message, Data("report.txt") + ": the disk is full.");
   EXPECT_EQ(Tree(), (std::vector<std::string>{"DATA/", "data/", "data/pack.zip"}));
 }
 

@@ -282,7 +282,7 @@ TEST(ZipCommandTest, FullDiskNamesTheArchiveNotTheTemporaryFile) {
     failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
   }
   EXPECT_EQ(failure.cause, CFileException::diskFull);
-  EXPECT_EQ(failure.message, "Disk full while accessing " + (folder / "report.zip") + ".");
+  EXPECT_EQ(failure.message, (folder / "report.zip") + ": the disk is full.");
   EXPECT_EQ(folder.List(), std::vector<std::string>{"report.txt"});
 }
 

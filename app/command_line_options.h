@@ -1,0 +1,31 @@
+// The command line's words: options in the GNU manner, then the command and its operands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/narrow_string.h"
+
+// What the arguments ask for, once parsed.
+struct CommandLineOptions {
+  bool help = false;
+  bool version = false;
+  bool quiet = false;  // no "Add to zip finished." and no progress line
+  // The first operand: "zip", "unzip", or empty when there is none.
+  std::string command;
+  // The operands after the command.
+  std::vector<CString> operands;
+};
+
+// A usage error: what was wrong, in one line without the program's name.
+struct UsageError {
+  std::string what;
+};
+
+// Parses args (the arguments after the program's name). Options may stand anywhere before
+// "--", which ends them: every later word, and a lone "-", is an operand. A short option is
+// "-q"; a long one "--quiet"; one that takes a value takes it joined ("-j4", "--jobs=4") or as
+// the next word. --help and --version end the parsing where they stand. Raises nothing; answers
+// false and fills error for an unknown option, a missing, unwanted or bad value.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLineOptions& options,
+                      UsageError& error);
