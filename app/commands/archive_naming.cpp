@@ -5,9 +5,9 @@
 CString ArchivePathFor(const CString& path) {
   // The '.' is looked for in the file name only: a dot in a folder name must not move the
   // archive into another folder.
-  const int nameStart = path.ReverseFind(kPathSeparator) + 1;
+  const int nameStart = FindLastSeparator(path) + 1;
   const int dot = path.Find('.', nameStart);
   return (dot < 0 ? path : path.Left(dot)) + ".zip";
 }
 
-CString EntryNameFor(const CString& path) { return path.Mid(path.ReverseFind(kPathSeparator) + 1); }
+CString EntryNameFor(const CString& path) { return path.Mid(FindLastSeparator(path) + 1); }

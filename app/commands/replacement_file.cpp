@@ -1,8 +1,6 @@
 // Replacing a file by name through a temporary file in its folder.
 #include "app/commands/replacement_file.h"
 
-#include <cerrno>
-
 #include "archive/zip_exception.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/file_exception.h"
@@ -33,18 +31,17 @@ void RequireReplaceable(const CString& destination) {
       return;
     case PathKind::regularFile:
       if ((attributes & kFileAttributeReadOnly) == 0) return;
-      throw new CFileException(CFileException::accessDenied, EACCES, destination);
+      CFileException::ThrowAccessDenied(destination, false);
     case PathKind::directory:
-      throw new CFileException(CFileException::accessDenied, EISDIR, destination);
+      CFileException::ThrowAccessDenied(destination, true);
     case PathKind::other:
-      throw new CFileException(CFileException::accessDenied, EACCES, destination);
+      CFileException::ThrowAccessDenied(destination, false);
   }
 }
 
 CReplacementFile::CReplacementFile(const CString& destination) : m_destination(destination) {
   RequireReplaceable(destination);
-  CString folder;
-  SplitPath(destination, nullptr, &folder);
+  const CString folder = FolderOf(destination);
   try {
     m_temporaryPath = CreateTemporaryFile(folder, m_file);
   } catch (CFileException* error) {

@@ -12,8 +12,9 @@ CUnsafeEntryException::CUnsafeEntryException(Reason reason, const char* archiveP
 bool CUnsafeEntryException::GetErrorMessage(char* buffer, unsigned maxChars,
                                             unsigned* helpContext) const {
   if (helpContext != nullptr) *helpContext = 0;
-  const char* why = m_reason == folderEntry ? "\" names a folder, not a file"
-                                            : "\" leads outside the archive's folder";
+  const char* why = "\" leads outside the archive's folder";
+  if (m_reason == folderEntry) why = "\" names a folder, not a file";
+  if (m_reason == misreadName) why = "\" is not a file name on this system";
   CopyErrorMessage(m_strFileName.str() + ": the first entry \"" + m_strEntryName.str() + why +
                        "; nothing was extracted.",
                    buffer, maxChars);

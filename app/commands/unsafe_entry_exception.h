@@ -14,6 +14,7 @@ class CUnsafeEntryException : public CZipException {
   enum Reason {
     folderEntry,    // the name ends with '/', is empty, or its last part is "." or ".."
     outsideFolder,  // the name leads out of the archive's folder or through a symbolic link
+    misreadName,    // the system would read the name as something else (IsNameMisreadBySystem)
   };
 
   // An exception with auto-delete on, for the archive at archivePath and the stored name.

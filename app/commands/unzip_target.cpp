@@ -8,15 +8,15 @@
 namespace {
 
 bool NamesFolder(const CString& name) {
-  const CString last = name.Mid(name.ReverseFind(kPathSeparator) + 1);
+  const CString last = name.Mid(FindLastSeparator(name) + 1);
   return last.IsEmpty() || last == "." || last == "..";
 }
 
-// TRUE when every folder between folder (which ends with '/') and the last part of target is
-// a real folder, not a symbolic link that could lead out of folder.
+// TRUE when every folder between folder (which ends with a separator) and the last part of target
+// is a real folder, not a symbolic link that could lead out of folder.
 bool FoldersOnTheWayAreReal(const CString& folder, const CString& target) {
-  for (int slash = target.Find(kPathSeparator, folder.GetLength()); slash >= 0;
-       slash = target.Find(kPathSeparator, slash + 1)) {
+  for (int slash = FindSeparator(target, folder.GetLength()); slash >= 0;
+       slash = FindSeparator(target, slash + 1)) {
     if (GetPathKind(target.Left(slash)) == PathKind::symbolicLink) return false;
   }
   return true;
@@ -28,15 +28,16 @@ CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
   if (NamesFolder(storedName)) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
   }
-  CString folder;
-  SplitPath(FullPath(archivePath), nullptr, &folder);
+  if (IsNameMisreadBySystem(storedName)) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::misreadName, archivePath, storedName);
+  }
+  const CString folder = FolderOf(FullPath(archivePath));
   const CString target = FullPath(folder + storedName);
   // A name such as "../data" beside a folder data gives the folder itself.
-  if (target + "/" == folder) {
+  if (SamePath(target, folder.Left(folder.GetLength() - 1))) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
   }
-  const bool inside = target.GetLength() > folder.GetLength() &&
-                      target.Left(folder.GetLength()) == folder &&
+  const bool inside = target.GetLength() > folder.GetLength() && PathStartsWith(target, folder) &&
                       FoldersOnTheWayAreReal(folder, target);
   if (!inside) {
     throw new CUnsafeEntryException(CUnsafeEntryException::outsideFolder, archivePath, storedName);

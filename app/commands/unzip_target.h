@@ -7,8 +7,10 @@
 // The full path of the file that storedName names in the folder of archivePath, with "." and
 // ".." resolved. Folder parts of the name stay; the folders must exist to be written into.
 // Throws CUnsafeEntryException (cause badZipFile, archivePath) when the name names a folder
-// (empty, ending with '/', or its last part "." or ".."), when the resolved path does not lie
-// inside the archive's folder (compared byte for byte, letter case included), or when a
+// (empty, ending with a separator, or its last part "." or ".."), when the system would read
+// the name as something else (IsNameMisreadBySystem: a drive, a device, a stream on Windows),
+// when the resolved path does not lie inside the archive's folder (compared as the file system
+// compares names: byte for byte on POSIX, regardless of letter case on Windows), or when a
 // folder on the way inside it is a symbolic link, which could lead anywhere. Throws
 // CFileException (bad path) for a path too long for this platform, and the CFileException of
 // a folder on the way that cannot be looked at.

@@ -16,12 +16,13 @@ enum class FileOperation {
   setStatus
 };
 
-// Called before each operation on path (null when the file has no name); returns the errno value
-// the operation shall fail with, or 0 to let it run.
+// Called before each operation on path (null when the file has no name); returns the system's
+// error number the operation shall fail with (errno on POSIX, a Win32 error code on Windows),
+// or 0 to let it run.
 using FileFaultHook = int (*)(FileOperation operation, const char* path);
 
 // Installs hook (null removes it) and returns the previous one.
 FileFaultHook SetFileFaultHook(FileFaultHook hook);
 
-// The errno the installed hook asks for, or 0.
+// The error number the installed hook asks for, or 0.
 int InjectedFileFault(FileOperation operation, const char* path);

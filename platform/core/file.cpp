@@ -14,6 +14,7 @@
 #include "platform/core/calendar_time.h"
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
+#include "platform/core/mode_attributes.h"
 #include "platform/core/path.h"
 
 namespace {
@@ -79,9 +80,11 @@ bool IsReadOnlyFile(const char* path) {
          (AttributesFromMode(status.st_mode) & kFileAttributeReadOnly) != 0;
 }
 
+int Descriptor(CFile::Handle handle) { return static_cast<int>(handle); }
+
 void StoreFailure(CFileException* error, int errorNumber, const char* path) {
   if (error == nullptr) return;
-  error->m_cause = CFileException::CauseFromErrno(errorNumber, path);
+  error->m_cause = CFileException::CauseFromOsError(errorNumber, path);
   error->m_lOsError = errorNumber;
   error->m_strFileName = path;
 }
@@ -147,7 +150,7 @@ void CFile::WriteThrough(const char* bytes, size_t count) const {
     int fault = InjectedFileFault(FileOperation::write, m_strFilePath);
     ssize_t written = -1;
     if (fault == 0) {
-      written = ::write(m_hFile, bytes, count);
+      written = ::write(Descriptor(m_hFile), bytes, count);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) fault = errno;
       if (written == 0) fault = ENOSPC;  // a write that stores nothing means the disk is full
@@ -172,7 +175,7 @@ void CFile::HandOn() const {
 size_t CFile::ReadThrough(char* bytes, size_t count) {
   size_t total = 0;
   while (total < count) {
-    const ssize_t got = ::read(m_hFile, bytes + total, count - total);
+    const ssize_t got = ::read(Descriptor(m_hFile), bytes + total, count - total);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail(errno);
     if (got == 0) break;
@@ -192,7 +195,7 @@ bool CFile::ReadAhead(size_t size) {
   // One system call: a short count is not the end of the file, only a call that finds nothing.
   ssize_t got = -1;
   do {
-    got = ::read(m_hFile, m_readBuffer.get(), size);
+    got = ::read(Descriptor(m_hFile), m_readBuffer.get(), size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) Fail(errno);
   m_readBytes = static_cast<size_t>(got);
@@ -204,7 +207,8 @@ void CFile::DropReadAhead() {
   m_readBytes = 0;
   m_readUsed = 0;
   // The system's position stands behind the block; the next write belongs at m_position.
-  if (unread > 0 && ::lseek(m_hFile, -static_cast<off_t>(unread), SEEK_CUR) < 0) Fail(errno);
+  if (unread > 0 && ::lseek(Descriptor(m_hFile), -static_cast<off_t>(unread), SEEK_CUR) < 0)
+    Fail(errno);
 }
 
 unsigned CFile::Read(void* buffer, unsigned count) {
@@ -281,7 +285,7 @@ uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
   if (m_readBytes > 0) DropReadAhead();
   m_readSequential = false;
   const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
-  const off_t result = ::lseek(m_hFile, static_cast<off_t>(offset), whence);
+  const off_t result = ::lseek(Descriptor(m_hFile), static_cast<off_t>(offset), whence);
   if (result < 0 && errno == EINVAL) {
     // lseek's EINVAL means a position before the start, not a bad path as elsewhere.
     throw new CFileException(CFileException::badSeek, EINVAL, m_strFilePath);
@@ -303,7 +307,7 @@ uint64_t CFile::GetLength() const {
   const int fault = InjectedFileFault(FileOperation::length, m_strFilePath);
   if (fault != 0) Fail(fault);
   struct stat status {};
-  if (fstat(m_hFile, &status) != 0) Fail(errno);
+  if (fstat(Descriptor(m_hFile), &status) != 0) Fail(errno);
   return static_cast<uint64_t>(status.st_size);
 }
 
@@ -317,7 +321,7 @@ void CFile::Close() {
     error->Delete();
   }
   if (fault == 0) fault = InjectedFileFault(FileOperation::close, m_strFilePath);
-  if (::close(m_hFile) != 0 && fault == 0) fault = errno;
+  if (::close(Descriptor(m_hFile)) != 0 && fault == 0) fault = errno;
   // Nothing may fail between closing the descriptor and forgetting it: the path is moved.
   m_hFile = hFileNull;
   const CString path = std::move(m_strFilePath);
@@ -333,14 +337,14 @@ void CFile::Abort() {
   // of a file that is closed on the way out of an error. The first error ends the attempt.
   const char* bytes = m_writeBuffer.get();
   while (m_pendingBytes > 0) {
-    const ssize_t written = ::write(m_hFile, bytes, m_pendingBytes);
+    const ssize_t written = ::write(Descriptor(m_hFile), bytes, m_pendingBytes);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     bytes += written;
     m_pendingBytes -= static_cast<size_t>(written);
   }
   m_pendingBytes = 0;
-  ::close(m_hFile);
+  ::close(Descriptor(m_hFile));
   m_hFile = hFileNull;
   m_strFilePath = CString();
   m_writeBuffer.reset();
@@ -356,7 +360,8 @@ void CFile::ReleaseReadAhead() {
 bool CFile::GetStatus(CFileStatus& status) const {
   status = CFileStatus();
   struct stat info {};
-  if (InjectedFileFault(FileOperation::status, m_strFilePath) != 0 || fstat(m_hFile, &info) != 0) {
+  if (InjectedFileFault(FileOperation::status, m_strFilePath) != 0 ||
+      fstat(Descriptor(m_hFile), &info) != 0) {
     return false;
   }
   status.m_ctime = info.st_ctime;

@@ -1,5 +1,6 @@
-// CFile: a file of the file system through a POSIX descriptor. Every failing operation throws
-// CFileException with the cause, the errno value and the path under which the file was opened.
+// CFile: a file of the file system through the system's handle (a POSIX descriptor, a Win32
+// file handle). Every failing operation throws CFileException with the cause, the system's
+// error number and the path under which the file was opened.
 //
 // Small writes are gathered in a buffer and handed to the system in large pieces, so callers
 // may write field by field at no cost. A write error found while the buffer is handed on is
@@ -7,8 +8,6 @@
 // Small reads are served from a block read ahead in one system call, so reading field by
 // field costs little too; a read error is thrown by the Read that needs the bytes.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
@@ -19,7 +18,7 @@
 
 // What GetStatus reports and SetStatus applies.
 struct CFileStatus {
-  time_t m_ctime = 0;  // status change: this platform keeps no settable creation time
+  time_t m_ctime = 0;  // creation on Windows; status change on POSIX, which keeps no creation
   time_t m_mtime = 0;  // last modification
   time_t m_atime = 0;  // last access
   uint64_t m_size = 0;
@@ -29,8 +28,8 @@ struct CFileStatus {
 
 class CFile {
  public:
-  // Mode words. Access and creation are honoured; Linux has no share modes, so the share
-  // flags are accepted and cannot be enforced.
+  // Mode words. Access and creation are honoured everywhere; the share flags on Windows only:
+  // POSIX has no share modes, so there they are accepted and cannot be enforced.
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
     modeWrite = 0x0001,
@@ -46,7 +45,9 @@ class CFile {
     modeCreateNew = 0x10000,  // with modeCreate: fail with access denied when the name exists
   };
   enum SeekPosition { begin = 0, current = 1, end = 2 };
-  static constexpr int hFileNull = -1;
+  // The system's handle, opaque here: a descriptor or a Win32 HANDLE, -1 for none on both.
+  using Handle = intptr_t;
+  static constexpr Handle hFileNull = -1;
 
   CFile() = default;
   // Closes the file if it is open, handing on buffered bytes; errors are dropped here.
@@ -55,9 +56,9 @@ class CFile {
   CFile& operator=(const CFile&) = delete;
 
   // Opens path with the mode word. On failure answers FALSE and, when error is given, stores
-  // the cause, the errno value and path in it. A folder, and an existing file whose read-only
-  // attribute is set when write access or a truncating create is asked for, fail with access
-  // denied (for every user, root included). A created file gets the mode 0666 less the
+  // the cause, the system's error number and path in it. A folder, and an existing file whose
+  // read-only attribute is set when write access or a truncating create is asked for, fail with
+  // access denied (for every user, root included). A created file gets the mode 0666 less the
   // process's umask. A missing file is "not found", a missing folder on the way "bad path".
   bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
@@ -97,7 +98,7 @@ class CFile {
   // Removes the file at path.
   static void Remove(const char* path);
 
-  int m_hFile = hFileNull;
+  Handle m_hFile = hFileNull;
 
  private:
   [[noreturn]] void Fail(int error) const;

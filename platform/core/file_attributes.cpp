@@ -1,5 +1,6 @@
 // Attribute words from and to POSIX modes.
 #include "platform/core/file_attributes.h"
+#include "platform/core/mode_attributes.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,6 @@
-// The DOS attribute word of a file, as archives store it, built from and applied to the
-// POSIX mode.
+// The DOS attribute word of a file, as archives store it: the system's own word on Windows,
+// built from and applied to the file's mode on POSIX.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 
@@ -14,16 +12,15 @@ inline constexpr uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr uint32_t kFileAttributeArchive = 0x20;
 inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 
-// 0x10 for a folder, 0x20 for any other file, plus 0x01 when the owner may not write.
-uint32_t AttributesFromMode(mode_t mode);
-
 // The attribute word of the file at path (symbolic links followed), or kInvalidFileAttributes
-// when it cannot be queried; errno then tells why.
+// when it cannot be queried. On POSIX: 0x10 for a folder, 0x20 for any other file, plus 0x01
+// when the owner may not write. On Windows the whole word the system keeps.
 uint32_t GetFileAttributes(const char* path);
 
 // Applies attributes to the file at path. When the high 16 bits hold a Unix regular-file mode,
-// its permission bits (0777 only) replace the file's; 0x01 then removes every write permission.
-// Without a Unix mode, a word without 0x01 gives the owner write permission back. setuid,
-// setgid and sticky bits are always cleared. Answers FALSE when the file cannot be changed;
-// errno then tells why.
+// its permission bits (0777 only) replace the file's on POSIX, and its owner's write bit
+// decides read-only on Windows; 0x01 then makes the file read-only. Without a Unix mode, a word
+// without 0x01 makes the file writable again (for the owner on POSIX). POSIX clears setuid,
+// setgid and sticky bits; Windows applies only the bits a file may be given (read-only, hidden,
+// system, archive, not indexed). Answers FALSE when the file cannot be changed.
 bool SetFileAttributes(const char* path, uint32_t attributes);

@@ -1,9 +1,6 @@
-// CFileException: errno mapping and the texts of the causes.
+// CFileException and the texts of its causes.
 #include "platform/core/file_exception.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string>
 
 IMPLEMENT_RUNTIME_CLASS(CFileException, CException)
@@ -12,15 +9,6 @@ CFileException::CFileException(int cause, long osError, const char* fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
 
 namespace {
-
-bool FolderOfPathExists(const char* path) {
-  std::string folder(path != nullptr ? path : "");
-  const size_t slash = folder.rfind('/');
-  if (slash == std::string::npos) return true;  // the current directory
-  folder.resize(slash == 0 ? 1 : slash);
-  struct stat status {};
-  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 const char* TemplateForCause(int cause) {
   switch (cause) {
@@ -57,46 +45,8 @@ const char* TemplateForCause(int cause) {
 
 }  // namespace
 
-int CFileException::CauseFromErrno(int error, const char* path) {
-  switch (error) {
-    case 0:
-      return none;
-    case ENOENT:
-      return FolderOfPathExists(path) ? fileNotFound : badPath;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-      return badPath;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-      return accessDenied;
-    case EMFILE:
-    case ENFILE:
-      return tooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return diskFull;
-    case EIO:
-      return hardIO;
-    case EBUSY:
-    case ETXTBSY:
-      return sharingViolation;
-    case ESPIPE:
-      return badSeek;
-    case EBADF:
-      return invalidFile;
-    default:
-      return genericException;
-  }
-}
-
-void CFileException::ThrowOsError(int error, const char* path) {
-  throw new CFileException(CauseFromErrno(error, path), error, path);
+void CFileException::ThrowOsError(long error, const char* path) {
+  throw new CFileException(CauseFromOsError(error, path), error, path);
 }
 
 bool CFileException::GetErrorMessage(char* buffer, unsigned maxChars, unsigned* helpContext) const {

@@ -30,11 +30,15 @@ class CFileException : public CException {
   // An exception with auto-delete on. fileName may be null (then empty).
   explicit CFileException(int cause = none, long osError = -1, const char* fileName = nullptr);
 
-  // The cause for an errno value met on path. ENOENT is "file not found" when the folder that
-  // should hold the file exists, else "bad path" (a missing folder).
-  static int CauseFromErrno(int error, const char* path);
-  // Throws a new CFileException for errno `error` met on path.
-  [[noreturn]] static void ThrowOsError(int error, const char* path);
+  // The cause for the system's error number met on path (errno on POSIX, GetLastError on
+  // Windows). A missing name is "file not found" when the folder that should hold the file
+  // exists, else "bad path" (a missing folder).
+  static int CauseFromOsError(long error, const char* path);
+  // Throws a new CFileException for the system's error number `error` met on path.
+  [[noreturn]] static void ThrowOsError(long error, const char* path);
+  // Throws access denied for path, which the program refuses to change by itself (a read-only
+  // file, a folder, a device), with the error number the system gives such a file.
+  [[noreturn]] static void ThrowAccessDenied(const char* path, bool folder);
 
   // The text for the cause with the file's name in place of %1 ("an unnamed file" when empty),
   // for example "Access to /tmp/x was denied.". Always answers TRUE.

@@ -1,4 +1,4 @@
-// Lexical path resolution and splitting.
+// Lexical path resolution, splitting and byte-for-byte comparison of POSIX paths.
 #include "platform/core/path.h"
 
 #include <limits.h>
@@ -11,6 +11,8 @@
 #include "platform/core/file_exception.h"
 
 namespace {
+
+constexpr char kPathSeparator = '/';
 
 bool CurrentDirectory(std::string& folder) {
   std::vector<char> buffer(PATH_MAX);
@@ -67,5 +69,21 @@ CString FullPath(const char* path) {
 void SplitPath(const char* path, CString* drive, CString* folder) {
   const CString text(path);
   if (drive != nullptr) *drive = CString();
-  if (folder != nullptr) *folder = text.Left(text.ReverseFind(kPathSeparator) + 1);
+  if (folder != nullptr) *folder = text.Left(FindLastSeparator(text) + 1);
 }
+
+bool IsPathSeparator(char ch) { return ch == kPathSeparator; }
+
+int FindLastSeparator(const CString& path) { return path.ReverseFind(kPathSeparator); }
+
+int FindSeparator(const CString& path, int start) { return path.Find(kPathSeparator, start); }
+
+// Names compare byte for byte: a case-blind test would let "../DATA/x" escape from a folder
+// named "data" into its sibling "DATA".
+bool SamePath(const CString& a, const CString& b) { return a == b; }
+
+bool PathStartsWith(const CString& path, const CString& prefix) {
+  return path.str().starts_with(prefix.str());
+}
+
+bool IsNameMisreadBySystem(const CString& /*name*/) { return false; }

@@ -7,6 +7,7 @@
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
+#include "platform/core/mode_attributes.h"
 #include "platform/core/file_exception.h"
 
 PathKind GetPathKind(const char* path, uint32_t* attributes) {

@@ -1,5 +1,6 @@
 // The DOS attribute word: built from a POSIX mode, and applied to a file's permissions.
 #include "platform/core/file_attributes.h"
+#include "platform/core/mode_attributes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

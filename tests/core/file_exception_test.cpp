@@ -18,7 +18,7 @@ TEST(FileException, DefaultsToNoCauseUnknownErrorAndNoName) {
   EXPECT_TRUE(error.m_strFileName.IsEmpty());
 }
 
-TEST(FileException, CauseFromErrnoMapsEachFamily) {
+TEST(FileException, CauseFromOsErrorMapsEachFamily) {
   struct Row {
     int error;
     int cause;
@@ -47,28 +47,28 @@ TEST(FileException, CauseFromErrnoMapsEachFamily) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
-    EXPECT_EQ(CFileException::CauseFromErrno(row.error, "/tmp/x"), row.cause);
+    EXPECT_EQ(CFileException::CauseFromOsError(row.error, "/tmp/x"), row.cause);
   }
 }
 
 TEST(FileException, MissingFileInExistingFolderIsNotFound) {
   ScratchFolder folder;
-  EXPECT_EQ(CFileException::CauseFromErrno(ENOENT, (folder / "missing").c_str()),
+  EXPECT_EQ(CFileException::CauseFromOsError(ENOENT, (folder / "missing").c_str()),
             CFileException::fileNotFound);
   // A bare name lives in the current directory, which exists.
-  EXPECT_EQ(CFileException::CauseFromErrno(ENOENT, "no-such-file-here"),
+  EXPECT_EQ(CFileException::CauseFromOsError(ENOENT, "no-such-file-here"),
             CFileException::fileNotFound);
-  EXPECT_EQ(CFileException::CauseFromErrno(ENOENT, "/no-such-file-at-root"),
+  EXPECT_EQ(CFileException::CauseFromOsError(ENOENT, "/no-such-file-at-root"),
             CFileException::fileNotFound);
 }
 
 TEST(FileException, MissingFolderIsBadPath) {
   ScratchFolder folder;
-  EXPECT_EQ(CFileException::CauseFromErrno(ENOENT, (folder / "nowhere/file").c_str()),
+  EXPECT_EQ(CFileException::CauseFromOsError(ENOENT, (folder / "nowhere/file").c_str()),
             CFileException::badPath);
   // A "folder" that is a plain file does not hold files either.
   WriteFileBytes(folder / "plain", "x");
-  EXPECT_EQ(CFileException::CauseFromErrno(ENOENT, (folder / "plain/file").c_str()),
+  EXPECT_EQ(CFileException::CauseFromOsError(ENOENT, (folder / "plain/file").c_str()),
             CFileException::badPath);
 }
 

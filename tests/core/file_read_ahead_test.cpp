@@ -110,7 +110,7 @@ TEST_F(FileReadAhead, ReadsRightAfterAJumpKeepEveryByte) {
   // The reader's pattern: a jump to a record, the record read field by field, the same jump
   // again; sizes around the smaller block a jump reads, and reads going on behind it.
   constexpr unsigned kJumpBlockSize = 4 * 1024;  // what file.cpp reads ahead after a jump
-  const unsigned sizes[] = {1, 4, 46, kJumpBlockSize - 1, kJumpBlockSize, kJumpBlockSize + 1,
+  const unsigned sizes[] = {1,    4, 46, kJumpBlockSize - 1, kJumpBlockSize, kJumpBlockSize + 1,
                             16384};
   constexpr uint64_t kTarget = kBlockSize + 12345;
   for (unsigned size : sizes) {
@@ -219,13 +219,13 @@ TEST_F(FileReadAhead, SystemReadErrorLeavesThePositionWhereTheNextReadGoesOn) {
   // Read that takes the first block's last bytes.
   Open();
   ASSERT_EQ(ReadInPieces(kBlockSize - 100), Expected(0, kBlockSize - 100));
-  const int kept = dup(m_file.m_hFile);
+  const int kept = dup(static_cast<int>(m_file.m_hFile));
   const int folder = ::open(m_folder.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(kept, 0);
   ASSERT_GE(folder, 0);
-  ASSERT_GE(dup2(folder, m_file.m_hFile), 0);
+  ASSERT_GE(dup2(folder, static_cast<int>(m_file.m_hFile)), 0);
   const CaughtFileError caught = CatchFileError([&] { Read(kPieceSize); });
-  ASSERT_GE(dup2(kept, m_file.m_hFile), 0);
+  ASSERT_GE(dup2(kept, static_cast<int>(m_file.m_hFile)), 0);
   ::close(kept);
   ::close(folder);
   EXPECT_TRUE(caught.thrown);

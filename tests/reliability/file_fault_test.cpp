@@ -69,7 +69,7 @@ TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
       ++failures;
       ASSERT_EQ(outcome.kind, RunOutcome::fileError) << KindName(outcome.kind);
       EXPECT_EQ(outcome.osError, error);
-      EXPECT_EQ(outcome.cause, CFileException::CauseFromErrno(error, failedPath.c_str()));
+      EXPECT_EQ(outcome.cause, CFileException::CauseFromOsError(error, failedPath.c_str()));
       EXPECT_EQ(outcome.fileName, ExpectedName(scenario, failedPath)) << "failed on " << failedPath;
       scenario.ExpectUnchanged();
     }

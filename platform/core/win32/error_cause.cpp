@@ -1,0 +1,79 @@
+// The causes of Win32 error codes.
+#include <string>
+
+#include "platform/core/file_exception.h"
+#include "platform/core/win32/wide_text.h"
+#include "platform/core/win32/windows_api.h"
+
+namespace {
+
+bool FolderOfPathExists(const char* path) {
+  std::string folder(path != nullptr ? path : "");
+  const size_t separator = folder.find_last_of("/\\");
+  if (separator == std::string::npos) return true;  // the current directory
+  folder.resize(separator + 1);
+  const DWORD attributes = GetFileAttributesW(SystemPath(folder.c_str()).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+int CFileException::CauseFromOsError(long error, const char* path) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return none;
+    case ERROR_FILE_NOT_FOUND:
+      return FolderOfPathExists(path) ? fileNotFound : badPath;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_DIRECTORY:
+      return badPath;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_NOT_READY:
+      return accessDenied;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return tooManyOpenFiles;
+    case ERROR_INVALID_HANDLE:
+      return invalidFile;
+    case ERROR_CURRENT_DIRECTORY:
+      return removeCurrentDir;
+    case ERROR_NEGATIVE_SEEK:
+    case ERROR_SEEK_ON_DEVICE:
+      return badSeek;
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+      return hardIO;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_SHARING_BUFFER_EXCEEDED:
+      return sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_LOCK_FAILED:
+      return lockViolation;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+      return diskFull;
+    case ERROR_HANDLE_EOF:
+      return endOfFile;
+    default:
+      return genericException;
+  }
+}
+
+void CFileException::ThrowAccessDenied(const char* path, bool /*folder*/) {
+  throw new CFileException(accessDenied, ERROR_ACCESS_DENIED, path);
+}

@@ -1,0 +1,305 @@
+// CFile over Win32 file handles, with the share modes of the mode word and a write buffer
+// that gathers small writes.
+#include "platform/core/file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/core/calendar_time.h"
+#include "platform/core/fault_injection.h"
+#include "platform/core/file_attributes.h"
+#include "platform/core/path.h"
+#include "platform/core/win32/file_time.h"
+#include "platform/core/win32/wide_text.h"
+#include "platform/core/win32/windows_api.h"
+
+namespace {
+
+// Large enough that header fields written one by one reach the system in few calls.
+constexpr size_t kWriteBufferSize = 256 * 1024;
+// WriteFile takes at most 4 GiB less one byte per call; pieces stay well below.
+constexpr size_t kLargestPiece = 1 << 30;
+constexpr unsigned kAccessBits = CFile::modeWrite | CFile::modeReadWrite;
+constexpr unsigned kShareBits = 0x70;
+
+HANDLE SystemHandle(CFile::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+DWORD AccessFor(unsigned mode) {
+  switch (mode & kAccessBits) {
+    case CFile::modeWrite:
+      return GENERIC_WRITE;
+    case CFile::modeReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+    default:
+      return GENERIC_READ;
+  }
+}
+
+// What other openers may do while the file is open. The compatibility mode shares nothing,
+// as exclusive does: a source that Zip reads is held against every other opener.
+DWORD ShareFor(unsigned mode) {
+  switch (mode & kShareBits) {
+    case CFile::shareDenyWrite:
+      return FILE_SHARE_READ;
+    case CFile::shareDenyRead:
+      return FILE_SHARE_WRITE;
+    case CFile::shareDenyNone:
+      return FILE_SHARE_READ | FILE_SHARE_WRITE;
+    default:
+      return 0;
+  }
+}
+
+// A truncating create opens or creates and then empties the file: CREATE_ALWAYS would refuse a
+// hidden or system file and reset the attributes of any other.
+DWORD DispositionFor(unsigned mode) {
+  if ((mode & CFile::modeCreate) == 0) return OPEN_EXISTING;
+  if ((mode & CFile::modeCreateNew) != 0) return CREATE_NEW;
+  return OPEN_ALWAYS;
+}
+
+bool Truncates(unsigned mode) {
+  return (mode & CFile::modeCreate) != 0 && (mode & CFile::modeCreateNew) == 0 &&
+         (mode & CFile::modeNoTruncate) == 0;
+}
+
+// The read-only attribute protects a file from writers whoever they are; some file systems
+// (and Wine for an administrator) would let a writer through.
+bool IsReadOnlyFile(const char* path) {
+  const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+void StoreFailure(CFileException* error, DWORD errorNumber, const char* path) {
+  if (error == nullptr) return;
+  error->m_cause = CFileException::CauseFromOsError(static_cast<long>(errorNumber), path);
+  error->m_lOsError = static_cast<long>(errorNumber);
+  error->m_strFileName = path;
+}
+
+DWORD Injected(FileOperation operation, const char* path) {
+  return static_cast<DWORD>(InjectedFileFault(operation, path));
+}
+
+}  // namespace
+
+CFile::~CFile() { Abort(); }
+
+bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
+  Abort();
+  DWORD fault = Injected(FileOperation::open, path);
+  const bool changes = (flags & kAccessBits) != modeRead || Truncates(flags);
+  const bool exclusive = (flags & modeCreate) != 0 && (flags & modeCreateNew) != 0;
+  if (fault == 0 && changes && !exclusive && IsReadOnlyFile(path)) fault = ERROR_ACCESS_DENIED;
+  CString fullPath;
+  if (fault == 0 && !TryFullPath(path, fullPath)) fault = ERROR_INVALID_NAME;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (fault == 0) {
+    // A handle is never inherited: a started process must not keep the file open.
+    SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    handle = CreateFileW(SystemPath(path).c_str(), AccessFor(flags), ShareFor(flags), &security,
+                         DispositionFor(flags), FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) fault = GetLastError();
+  }
+  if (fault == 0 && Truncates(flags) && !SetEndOfFile(handle)) fault = GetLastError();
+  if (fault != 0) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    StoreFailure(error, fault, path);
+    return false;
+  }
+  m_hFile = reinterpret_cast<Handle>(handle);
+  m_strFilePath = std::move(fullPath);
+  m_position = 0;
+  m_pendingBytes = 0;
+  return true;
+}
+
+void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFilePath); }
+
+void CFile::WriteThrough(const char* bytes, size_t count) const {
+  while (count > 0) {
+    DWORD fault = Injected(FileOperation::write, m_strFilePath);
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(count, kLargestPiece));
+    if (fault == 0 && !WriteFile(SystemHandle(m_hFile), bytes, piece, &written, nullptr)) {
+      fault = GetLastError();
+    }
+    if (fault == 0 && written == 0) fault = ERROR_DISK_FULL;
+    if (fault != 0) Fail(static_cast<int>(fault));
+    bytes += written;
+    count -= written;
+  }
+}
+
+void CFile::Flush() { HandOn(); }
+
+void CFile::HandOn() const {
+  if (m_pendingBytes == 0) return;
+  // Emptied before the write, so that a failure is reported once.
+  const size_t count = m_pendingBytes;
+  m_pendingBytes = 0;
+  WriteThrough(m_writeBuffer.get(), count);
+}
+
+size_t CFile::ReadThrough(char* bytes, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    DWORD got = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(count - total, kLargestPiece));
+    if (!ReadFile(SystemHandle(m_hFile), bytes + total, piece, &got, nullptr)) {
+      Fail(static_cast<int>(GetLastError()));
+    }
+    if (got == 0) break;
+    total += got;
+    m_position += got;
+  }
+  return total;
+}
+
+unsigned CFile::Read(void* buffer, unsigned count) {
+  Flush();
+  const DWORD fault = Injected(FileOperation::read, m_strFilePath);
+  if (fault != 0) Fail(static_cast<int>(fault));
+  if (m_hFile == hFileNull) Fail(ERROR_INVALID_HANDLE);
+  // The system's cache serves small reads; each one is a call of its own here.
+  return static_cast<unsigned>(ReadThrough(static_cast<char*>(buffer), count));
+}
+
+void CFile::Write(const void* buffer, unsigned count) {
+  if (m_hFile == hFileNull) Fail(ERROR_INVALID_HANDLE);
+  const char* bytes = static_cast<const char*>(buffer);
+  if (m_pendingBytes + count > kWriteBufferSize) Flush();
+  if (count >= kWriteBufferSize) {
+    WriteThrough(bytes, count);
+  } else if (count > 0) {
+    if (!m_writeBuffer) {
+      m_writeBuffer.reset(new (std::nothrow) char[kWriteBufferSize]);
+      if (!m_writeBuffer) ThrowMemoryException();
+    }
+    std::memcpy(m_writeBuffer.get() + m_pendingBytes, bytes, count);
+    m_pendingBytes += count;
+  }
+  m_position += count;
+}
+
+uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
+  Flush();
+  const DWORD fault = Injected(FileOperation::seek, m_strFilePath);
+  if (fault != 0) Fail(static_cast<int>(fault));
+  const DWORD method = from == begin ? FILE_BEGIN : from == current ? FILE_CURRENT : FILE_END;
+  LARGE_INTEGER distance{};
+  distance.QuadPart = offset;
+  LARGE_INTEGER result{};
+  if (!SetFilePointerEx(SystemHandle(m_hFile), distance, &result, method)) {
+    Fail(static_cast<int>(GetLastError()));
+  }
+  m_position = static_cast<uint64_t>(result.QuadPart);
+  return m_position;
+}
+
+uint64_t CFile::GetPosition() const {
+  const DWORD fault = Injected(FileOperation::position, m_strFilePath);
+  if (fault != 0) Fail(static_cast<int>(fault));
+  if (m_hFile == hFileNull) Fail(ERROR_INVALID_HANDLE);
+  return m_position;
+}
+
+uint64_t CFile::GetLength() const {
+  HandOn();
+  const DWORD fault = Injected(FileOperation::length, m_strFilePath);
+  if (fault != 0) Fail(static_cast<int>(fault));
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(SystemHandle(m_hFile), &size)) Fail(static_cast<int>(GetLastError()));
+  return static_cast<uint64_t>(size.QuadPart);
+}
+
+void CFile::Close() {
+  if (m_hFile == hFileNull) return;
+  long fault = 0;
+  try {
+    Flush();
+  } catch (CFileException* error) {
+    fault = error->m_lOsError;
+    error->Delete();
+  }
+  if (fault == 0) fault = InjectedFileFault(FileOperation::close, m_strFilePath);
+  if (!CloseHandle(SystemHandle(m_hFile)) && fault == 0) fault = static_cast<long>(GetLastError());
+  m_hFile = hFileNull;
+  const CString path = std::move(m_strFilePath);
+  m_strFilePath = CString();
+  m_writeBuffer.reset();
+  if (fault != 0) CFileException::ThrowOsError(fault, path);
+}
+
+void CFile::Abort() {
+  if (m_hFile == hFileNull) return;
+  // Best effort: what was written before a failure stays in the file.
+  DWORD written = 0;
+  if (m_pendingBytes > 0) {
+    WriteFile(SystemHandle(m_hFile), m_writeBuffer.get(), static_cast<DWORD>(m_pendingBytes),
+              &written, nullptr);
+  }
+  m_pendingBytes = 0;
+  CloseHandle(SystemHandle(m_hFile));
+  m_hFile = hFileNull;
+  m_strFilePath = CString();
+  m_writeBuffer.reset();
+}
+
+bool CFile::GetStatus(CFileStatus& status) const {
+  status = CFileStatus();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (Injected(FileOperation::status, m_strFilePath) != 0 ||
+      !GetFileInformationByHandle(SystemHandle(m_hFile), &info)) {
+    return false;
+  }
+  status.m_ctime = TimeFromFileTime(info.ftCreationTime);
+  status.m_mtime = TimeFromFileTime(info.ftLastWriteTime);
+  status.m_atime = TimeFromFileTime(info.ftLastAccessTime);
+  status.m_size = static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  // Gathered bytes end at the position; they lengthen the file once handed on.
+  if (m_pendingBytes > 0) status.m_size = std::max(status.m_size, m_position);
+  status.m_attribute = info.dwFileAttributes;
+  status.m_szFullName = m_strFilePath;
+  return true;
+}
+
+void CFile::SetStatus(const char* path, const CFileStatus& status) {
+  DWORD fault = Injected(FileOperation::setStatus, path);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (fault == 0) {
+    handle = CreateFileW(SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) fault = GetLastError();
+  }
+  if (fault == 0) {
+    const time_t now = CurrentTime();
+    const FILETIME created = FileTimeFromTime(status.m_ctime, now);
+    const FILETIME accessed = FileTimeFromTime(status.m_atime, now);
+    const FILETIME written = FileTimeFromTime(status.m_mtime, now);
+    if (!SetFileTime(handle, &created, &accessed, &written)) fault = GetLastError();
+  }
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  if (fault == 0 && !SetFileAttributes(path, status.m_attribute)) fault = GetLastError();
+  if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), path);
+}
+
+void CFile::Rename(const char* from, const char* to) {
+  DWORD fault = Injected(FileOperation::rename, from);
+  // Written through: the new name and the data reach the disk before the call returns.
+  if (fault == 0 && !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    fault = GetLastError();
+  }
+  if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), from);
+}
+
+void CFile::Remove(const char* path) {
+  DWORD fault = Injected(FileOperation::remove, path);
+  if (fault == 0 && !DeleteFileW(SystemPath(path).c_str())) fault = GetLastError();
+  if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), path);
+}

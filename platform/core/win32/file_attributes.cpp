@@ -1,0 +1,49 @@
+// The attribute word as the file system keeps it.
+#include "platform/core/file_attributes.h"
+
+#include "platform/core/fault_injection.h"
+#include "platform/core/win32/wide_text.h"
+#include "platform/core/win32/windows_api.h"
+
+namespace {
+
+// The bits SetFileAttributesW takes; the others (folder, compressed, reparse point...) say
+// what a file is and cannot be given to it.
+constexpr uint32_t kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                         FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr uint32_t kUnixFileType = 0170000;
+constexpr uint32_t kUnixRegularFile = 0100000;
+constexpr uint32_t kUnixOwnerWrite = 0200;
+
+// An injected fault leaves its error behind as a real failure would.
+bool Injected(FileOperation operation, const char* path) {
+  const int fault = InjectedFileFault(operation, path);
+  if (fault != 0) SetLastError(static_cast<DWORD>(fault));
+  return fault != 0;
+}
+
+}  // namespace
+
+uint32_t GetFileAttributes(const char* path) {
+  if (Injected(FileOperation::status, path)) return kInvalidFileAttributes;
+  return GetFileAttributesW(SystemPath(path).c_str());
+}
+
+bool SetFileAttributes(const char* path, uint32_t attributes) {
+  if (Injected(FileOperation::setStatus, path)) return false;
+  uint32_t word = attributes & kSettableAttributes;
+  // An archive made on Unix keeps the file's mode in the high half; the owner's write bit is
+  // what read-only means there.
+  const uint32_t unixMode = attributes >> 16;
+  if ((unixMode & kUnixFileType) == kUnixRegularFile && (unixMode & kUnixOwnerWrite) == 0) {
+    word |= FILE_ATTRIBUTE_READONLY;
+  }
+  if (word == 0) word = FILE_ATTRIBUTE_NORMAL;
+  const std::wstring systemPath = SystemPath(path);
+  const DWORD current = GetFileAttributesW(systemPath.c_str());
+  if (current == INVALID_FILE_ATTRIBUTES) return false;
+  // A file that has the word already is left alone.
+  if ((current & (kSettableAttributes | FILE_ATTRIBUTE_NORMAL)) == word) return true;
+  return SetFileAttributesW(systemPath.c_str(), word) != FALSE;
+}

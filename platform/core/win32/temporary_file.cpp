@@ -1,0 +1,51 @@
+// Exclusive creation under random names drawn from the system's random number generator.
+#include "platform/core/temporary_file.h"
+
+#include <bcrypt.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/core/win32/wide_text.h"
+#include "platform/core/win32/windows_api.h"
+
+namespace {
+
+// 36^12 names: a collision is all but impossible; the limit only ends the attempts in a folder
+// where every create fails with "exists" for another reason.
+constexpr int kAttempts = 100;
+constexpr size_t kRandomLetters = 12;
+
+CString FreshName() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, kRandomLetters> random{};
+  BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
+                  BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  std::string name = ".tolvane-";
+  for (const unsigned char value : random) name += kLetters[value % (sizeof kLetters - 1)];
+  return name + ".tmp";
+}
+
+}  // namespace
+
+CString CreateTemporaryFile(const CString& folder, CFile& file) {
+  const unsigned mode =
+      CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
+  std::unique_ptr<CFileException, void (*)(CFileException*)> error(
+      new CFileException, [](CFileException* unused) { unused->Delete(); });
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    CString path = folder + FreshName();
+    bool created;
+    try {
+      created = file.Open(path, mode, error.get());
+    } catch (...) {
+      // Open ran out of memory, perhaps after creating the file under this fresh name.
+      DeleteFileW(SystemPath(path).c_str());
+      throw;
+    }
+    if (created) return path;
+    if (error->m_lOsError != ERROR_FILE_EXISTS && error->m_lOsError != ERROR_ALREADY_EXISTS) break;
+  }
+  throw error.release();
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the Windows program with mingw-w64: installs the cross compilers and Wine first, then
+# configures and builds DIR, which ends up holding DIR/tolvane.exe.
+# Usage: build-windows.sh DIR [cmake options...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$1; shift
+bash "$root/scripts/install-deps.sh" windows
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$dir" --parallel "$(nproc)"
+cp "$dir/app/tolvane.exe" "$dir/tolvane.exe"
