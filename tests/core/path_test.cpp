@@ -126,6 +126,27 @@ TEST(Path, SplitPathGivesAnEmptyDriveAndTheFolderWithItsSeparator) {
     SplitPath(row.path, &drive, &folder);
     EXPECT_TRUE(drive.IsEmpty());
     EXPECT_EQ(folder, row.folder);
+    EXPECT_EQ(FolderOf(row.path), row.folder);
+  }
+}
+
+TEST(Path, OnlySlashSeparatesAndNamesCompareByteForByte) {
+  EXPECT_TRUE(IsPathSeparator('/'));
+  EXPECT_FALSE(IsPathSeparator('\\'));
+  EXPECT_EQ(FindLastSeparator("a/b\\c"), 1);
+  EXPECT_EQ(FindSeparator("a\\b/c/d", 4), 5);
+  EXPECT_EQ(FindSeparator("a/b", 2), -1);
+  EXPECT_TRUE(SamePath("/data/x", "/data/x"));
+  EXPECT_FALSE(SamePath("/data/x", "/DATA/x"));
+  EXPECT_TRUE(PathStartsWith("/data/x", "/data/"));
+  EXPECT_FALSE(PathStartsWith("/DATA/x", "/data/"));
+  EXPECT_FALSE(PathStartsWith("/data", "/data/"));
+}
+
+TEST(Path, NoNameIsMisreadHere) {
+  // Names that Windows would take for devices, drives or streams are plain names on POSIX.
+  for (const char* name : {"CON", "nul.txt", "a:b", "C:\\x", "x.", "x ", "a*b", "\\\\s\\x"}) {
+    EXPECT_FALSE(IsNameMisreadBySystem(name)) << name;
   }
 }
 
