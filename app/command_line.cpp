@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,12 @@
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
 #include "app/failure_message.h"
+#include "app/progress_line.h"
 #include "archive/zip_exception.h"
 #include "platform/core/exception.h"
+#include "platform/core/monotonic_clock.h"
 #include "platform/core/path.h"
+#include "platform/core/terminal.h"
 
 namespace {
 
@@ -34,12 +39,16 @@ constexpr const char* kUsage =
     "  -q, --quiet   print nothing but failures\n"
     "  --            end the options: later words are names, even when they begin with '-'\n";
 
-// Runs command and turns its failure into the message on err and the failure status.
+constexpr uint64_t kDefaultProgressDelayMs = 1000;
+
+// Runs command and turns its failure into the message on err and the failure status. The
+// progress line, when there is one, is gone before anything else is printed.
 template <typename Command>
-int Run(std::FILE* err, Command command) {
+int Run(std::FILE* err, std::optional<CProgressLine>& progress, Command command) {
   std::string message;
   try {
     command();
+    if (progress) progress->Erase();
     return kExitSuccess;
   } catch (CException* error) {
     message = FailureMessage(error);
@@ -47,15 +56,27 @@ int Run(std::FILE* err, Command command) {
   } catch (const std::bad_alloc&) {
     message = "out of memory.";
   }
+  if (progress) progress->Erase();
   std::fprintf(err, "tolvane: %s\n", message.c_str());
   return kExitFailure;
 }
 
+// How long a file works before the progress line shows: TOLVANE_PROGRESS_DELAY seconds when it
+// holds a number of them (0 shows it at once), else a second.
+uint64_t ProgressDelayMs() {
+  const char* setting = std::getenv("TOLVANE_PROGRESS_DELAY");
+  if (setting == nullptr || *setting == '\0') return kDefaultProgressDelayMs;
+  char* end = nullptr;
+  const double seconds = std::strtod(setting, &end);
+  if (*end != '\0' || !(seconds >= 0 && seconds < 1e6)) return kDefaultProgressDelayMs;
+  return static_cast<uint64_t>(seconds * 1000.0);
+}
+
 // Unzips archive. The reader names the archive in its failures by its full path; the message
 // names it as the user did.
-void UnzipNamedArchive(const CString& archive) {
+void UnzipNamedArchive(const CString& archive, CProgressObserver* progress) {
   try {
-    UnzipFirstEntry(archive);
+    UnzipFirstEntry(archive, progress);
   } catch (CZipException* error) {
     if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
     throw;
@@ -88,14 +109,19 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
     return ReportUsageError(err, options.command == "zip" ? "zip needs at least one file"
                                                           : "unzip needs at least one archive");
   }
-  if (options.command == "zip") {
-    return Run(err, [&] {
-      ZipFiles(options.operands);
-      if (!options.quiet) std::fputs("Add to zip finished.\n", out);
-    });
+  // Progress goes to standard error, and only where someone watches it.
+  std::optional<CProgressLine> progress;
+  if (!options.quiet && IsTerminal(err)) {
+    progress.emplace(err, TerminalColumns(err), ProgressDelayMs(), MonotonicMilliseconds);
   }
-  return Run(err, [&] {
-    for (const CString& archive : options.operands) UnzipNamedArchive(archive);
+  CProgressObserver* observer = progress ? &*progress : nullptr;
+  if (options.command == "zip") {
+    const int status = Run(err, progress, [&] { ZipFiles(options.operands, observer); });
+    if (status == kExitSuccess && !options.quiet) std::fputs("Add to zip finished.\n", out);
+    return status;
+  }
+  return Run(err, progress, [&] {
+    for (const CString& archive : options.operands) UnzipNamedArchive(archive, observer);
   });
 }
 

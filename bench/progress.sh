@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# What the progress line costs: `tolvane zip` and `tolvane unzip` of one large text input with
+# standard error on a pseudo-terminal (script(1)) and the line drawn from the first block on,
+# against the same calls with standard error in a file, where no line is drawn.
+#
+# Usage: bench/progress.sh [--build DIR] [--runs N] [--megabytes M]
+#   --build DIR     build tree holding app/tolvane (default: ROOT/build; use a Release build)
+#   --runs N        timed runs per way, interleaved; medians are printed (default 7)
+#   --megabytes M   size of the text input (default 100)
+# Exits 1 when a call fails, 77 when tolvane or script is missing.
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+runs=7
+megabytes=100
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --megabytes) megabytes=$2; shift 2 ;;
+    *) sed -n '5,8p' "$0" >&2; exit 2 ;;
+  esac
+done
+tolvane=$build/app/tolvane
+[ -x "$tolvane" ] || { echo "progress.sh: $tolvane is missing; build first" >&2; exit 77; }
+command -v script >/dev/null || { echo "progress.sh: script(1) is missing" >&2; exit 77; }
+py=$(command -v /usr/bin/python3 || command -v python3)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-progress-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$py" "$root/bench/gather_inputs.py" text "$work/text" $((megabytes << 20))
+
+# run WAY COMMAND: times one call; sets elapsed (s). On the terminal way the call runs under
+# script, whose own start is timed too: the plain way runs under it as well, with standard
+# error sent to a file inside, so that both ways carry the same overhead.
+run() {
+  local way=$1 command=$2 redirect=""
+  [ "$way" = terminal ] || redirect=" 2>$work/err"
+  local start=$EPOCHREALTIME
+  TOLVANE_PROGRESS_DELAY=0 script -qec "$tolvane $command$redirect" /dev/null >"$work/shown" ||
+    { echo "progress.sh: $command failed: $(cat "$work/shown")" >&2; exit 1; }
+  local stop=$EPOCHREALTIME
+  elapsed=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }')
+  if [ "$way" = terminal ]; then
+    grep -q '%' "$work/shown" || { echo "progress.sh: no progress line was drawn" >&2; exit 1; }
+  fi
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -A times=()
+for ((round = 0; round < runs; round++)); do
+  for way in file terminal; do
+    rm -f "$work/text.zip"
+    run "$way" "zip $work/text"
+    times[zip $way]+=" $elapsed"
+  done
+done
+mv "$work/text" "$work/text.source"
+for ((round = 0; round < runs; round++)); do
+  for way in file terminal; do
+    run "$way" "unzip $work/text.zip"
+    times[unzip $way]+=" $elapsed"
+  done
+done
+cmp -s "$work/text" "$work/text.source" || { echo "progress.sh: extracted wrongly" >&2; exit 1; }
+
+echo "tolvane progress line: $megabytes MiB of text, $runs runs per way, medians; $(date -u +%FT%TZ)"
+printf '%-6s %12s %12s %8s\n' call "no line ms" "line ms" change
+for call in zip unzip; do
+  # shellcheck disable=SC2086
+  plain=$(median ${times[$call file]})
+  # shellcheck disable=SC2086
+  shown=$(median ${times[$call terminal]})
+  awk -v c="$call" -v a="$plain" -v b="$shown" \
+    'BEGIN { printf "%-6s %12.1f %12.1f %+7.2f%%\n", c, a * 1000, b * 1000, (b - a) / a * 100 }'
+done

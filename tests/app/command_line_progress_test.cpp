@@ -1,0 +1,88 @@
+// The progress line of `tolvane zip` and `tolvane unzip`: shown on a terminal, erased at the
+// end, and never where standard error is not a terminal or with -q. TOLVANE_PROGRESS_DELAY=0
+// shows it at once, so that a small file shows it too.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_on_terminal.h"
+#include "tests/support/run_process.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+const std::vector<std::string> kShowAtOnce = {"TOLVANE_PROGRESS_DELAY=0"};
+
+// Lines of progress for name, each redrawn over the one before, and then the erasing blanks.
+bool IsProgressThenErase(const std::string& shown, const std::string& name) {
+  const std::regex drawnAndErased("(\\r" + name + "  [0-9]+%[ 0-9.:MiB/sleft]*)+\\r +\\r");
+  return std::regex_match(shown, drawnAndErased);
+}
+
+class CommandLineProgressTest : public testing::Test {
+ protected:
+  void SetUp() override { WriteFileBytes(m_folder / "big.txt", RandomBytes(3 << 20)); }
+
+  ProcessResult OnTerminal(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment = kShowAtOnce) {
+    std::vector<std::string> argv = {TOLVANE_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunOnTerminal(argv, m_folder.path(), environment);
+  }
+
+  ScratchFolder m_folder;
+};
+
+TEST_F(CommandLineProgressTest, ZipOnATerminalShowsTheLineAndErasesIt) {
+  const ProcessResult result = OnTerminal({"zip", "big.txt"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "Add to zip finished.\n");
+  EXPECT_TRUE(IsProgressThenErase(result.err, "big\\.txt")) << result.err;
+}
+
+TEST_F(CommandLineProgressTest, UnzipOnATerminalShowsTheLineAndErasesIt) {
+  ASSERT_EQ(RunProcess({TOLVANE_BINARY, "zip", "-q", m_folder / "big.txt"}).exitStatus, 0);
+  const ProcessResult result = OnTerminal({"unzip", "big.zip"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(IsProgressThenErase(result.err, "big\\.zip")) << result.err;
+  EXPECT_EQ(ReadFileBytes(m_folder / "big.txt"), RandomBytes(3 << 20));
+}
+
+TEST_F(CommandLineProgressTest, AFailureIsPrintedOnACleanLine) {
+  const ProcessResult result = OnTerminal({"zip", "big.txt", "missing.txt"});
+  EXPECT_EQ(result.exitStatus, 1);
+  // The terminal turns the message's newline into a carriage return and a newline.
+  const std::string message = "tolvane: missing.txt: no such file.\r\n";
+  ASSERT_GT(result.err.size(), message.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - message.size()), message);
+  EXPECT_TRUE(
+      IsProgressThenErase(result.err.substr(0, result.err.size() - message.size()), "big\\.txt"))
+      << result.err;
+}
+
+TEST_F(CommandLineProgressTest, QuietOnATerminalShowsNothing) {
+  const ProcessResult result = OnTerminal({"zip", "-q", "big.txt"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CommandLineProgressTest, IntoAPipeNothingExtraIsPrinted) {
+  const ProcessResult result =
+      RunProcess({TOLVANE_BINARY, "zip", "big.txt"}, m_folder.path(), kShowAtOnce);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "Add to zip finished.\n");
+  EXPECT_EQ(result.err, "");
+}
+
+// A quick file shows no line with the usual delay of a second.
+TEST_F(CommandLineProgressTest, AQuickFileShowsNoLine) {
+  WriteFileBytes(m_folder / "small.txt", "small");
+  const ProcessResult result = OnTerminal({"zip", "small.txt"}, {});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
