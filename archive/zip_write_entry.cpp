@@ -12,7 +12,8 @@ ZipWriteEntry::ZipWriteEntry()
       method(0),
       outBuffer(static_cast<unsigned char*>(AllocateMemory(kOutBufferSize))),
       dosDate(0),
-      crc(0) {}
+      crc(0),
+      deflatedByCaller(false) {}
 
 ZipWriteEntry::~ZipWriteEntry() {
   FreeMemory(centralHeader);

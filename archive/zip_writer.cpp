@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/dos_time.h"
+#include "archive/raw_deflate.h"
 #include "archive/utf8_text.h"
 #include "archive/zip_exception.h"
 #include "archive/zip_format.h"
@@ -13,10 +14,6 @@
 using namespace zip_format;
 
 namespace {
-
-// Raw deflate (no zlib header or trailer) with a 32 KiB window, zlib's default memory level.
-constexpr int kRawDeflateWindowBits = -15;
-constexpr int kDeflateMemLevel = 8;
 
 constexpr unsigned kCreateMode = CFile::modeCreate | CFile::shareDenyWrite | CFile::modeWrite;
 constexpr unsigned kAppendMode = CFile::modeNoTruncate | CFile::shareDenyWrite | CFile::modeWrite;
@@ -110,6 +107,7 @@ void CZipWriter::OpenEntry(CString name, const ZipNewEntryInfo* info, int level,
   entry.method = static_cast<uint32_t>(method);
   entry.crc = 0;
   entry.pendingBytes = 0;
+  entry.deflatedByCaller = false;
 
   const uint64_t position = m_storage.file.GetPosition();
   m_entryDataStart =
@@ -212,6 +210,7 @@ void CZipWriter::WriteOutBuffer() {
 int CZipWriter::WriteEntryData(const void* data, unsigned size) {
   if (m_storage.inEntry == 0) RaiseError(ZIPERR_BAD_PARAMETER);
   ZipWriteEntry& entry = m_storage.entry;
+  if (entry.deflatedByCaller) RaiseError(ZIPERR_BAD_PARAMETER);
   // A size field holding the Zip64 marker would send readers to a Zip64 field that is not there.
   if (entry.stream.total_in + size >= kZip64Marker) RaiseError(ZIPERR_BAD_PARAMETER);
   entry.stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
@@ -228,8 +227,26 @@ int CZipWriter::WriteEntryData(const void* data, unsigned size) {
   return CheckError(status);
 }
 
-void CZipWriter::CloseEntry() {
-  if (m_storage.inEntry == 0) return;
+int CZipWriter::WriteDeflatedEntryData(const void* deflated, unsigned size, uint32_t dataCrc,
+                                       uint32_t dataSize) {
+  if (m_storage.inEntry == 0) RaiseError(ZIPERR_BAD_PARAMETER);
+  ZipWriteEntry& entry = m_storage.entry;
+  z_stream& stream = entry.stream;
+  const bool deflateStarted = !entry.deflatedByCaller && stream.total_in > 0;
+  if (deflateStarted || stream.total_in + dataSize >= kZip64Marker) {
+    RaiseError(ZIPERR_BAD_PARAMETER);
+  }
+  CheckRoom(m_entryDataStart + stream.total_out + size);
+  m_storage.file.Write(deflated, size);
+  entry.deflatedByCaller = true;
+  entry.crc = static_cast<uint32_t>(crc32_combine(entry.crc, dataCrc, dataSize));
+  // The unused stream keeps the counts, so that CloseEntry states them as it states its own.
+  stream.total_in += dataSize;
+  stream.total_out += size;
+  return 0;
+}
+
+void CZipWriter::FinishDeflate() {
   ZipWriteEntry& entry = m_storage.entry;
   entry.stream.avail_in = 0;
   int status = Z_OK;
@@ -241,6 +258,12 @@ void CZipWriter::CloseEntry() {
   CheckError(status);
   if (entry.pendingBytes > 0) m_storage.file.Write(entry.outBuffer, entry.pendingBytes);
   entry.pendingBytes = 0;
+}
+
+void CZipWriter::CloseEntry() {
+  if (m_storage.inEntry == 0) return;
+  ZipWriteEntry& entry = m_storage.entry;
+  if (!entry.deflatedByCaller) FinishDeflate();
   CheckError(deflateEnd(&entry.stream));
 
   PutValue(kCentralCrc, entry.crc, 4);

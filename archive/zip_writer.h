@@ -74,6 +74,9 @@ struct ZipWriteEntry {
   unsigned char* outBuffer;
   uint32_t dosDate;
   uint32_t crc;
+  // TRUE once the entry takes deflate data made by the caller (WriteDeflatedEntryData): its
+  // stream then only counts, and CloseEntry finishes no deflate of its own.
+  bool deflatedByCaller;
 };
 
 struct ZipWriterStorage {
@@ -113,7 +116,17 @@ class CZipWriter : public CZipFileBase {
   // entry's uncompressed count would reach 0xFFFFFFFF. Raises it too as soon as compressed data
   // would end past position 0xFFFFFFFF (which bounds the compressed count as well): the bytes
   // are held back, and the entry can no longer be finished.
+  // It raises ZIPERR_BAD_PARAMETER as well for an entry that has taken WriteDeflatedEntryData.
   int WriteEntryData(const void* data, unsigned size);
+  // Writes size bytes of deflate data that the caller made from dataSize bytes of the entry's
+  // data whose CRC-32 is dataCrc, in place of WriteEntryData: the pieces of one raw deflate
+  // stream in their order, the last ending with a final block, since CloseEntry adds nothing.
+  // The bytes go to the file as they stand; the entry's CRC-32 and sizes take them in. Returns
+  // 0. Raises ZIPERR_BAD_PARAMETER, before anything changes, with no entry open, for an entry
+  // that has taken WriteEntryData data, when the entry's uncompressed count would reach
+  // 0xFFFFFFFF, and when the bytes would end past position 0xFFFFFFFF.
+  int WriteDeflatedEntryData(const void* deflated, unsigned size, uint32_t dataCrc,
+                             uint32_t dataSize);
   // Finishes the open entry: patches its CRC-32 and sizes into both headers. Does nothing
   // when no entry is open. Raises ZIPERR_BAD_PARAMETER when the rest of the compressed data
   // would end past position 0xFFFFFFFF, zlib's failures through CheckError.
@@ -149,6 +162,8 @@ class CZipWriter : public CZipFileBase {
   // One deflate call with flush, the output counted into pendingBytes; returns its status.
   int Deflate(int flush);
   void WriteOutBuffer();
+  // Deflates what zlib still holds with Z_FINISH and writes it out.
+  void FinishDeflate();
   void PatchLocalHeader();
   void WriteEndRecord(uint32_t centralDirOffset, uint32_t centralDirSize, const CString& comment);
 

@@ -1,0 +1,231 @@
+// CParallelDeflate: a ring of blocks filled by the caller, deflated by the workers in the
+// order they were submitted, and handed to the writer in that order.
+#include "archive/parallel_deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "archive/raw_deflate.h"
+#include "platform/core/exception.h"
+#include "platform/core/memory.h"
+
+// One block of the ring: its dictionary and data in one buffer, and its deflated output.
+struct ParallelDeflateBlock {
+  ParallelDeflateBlock(unsigned blockSize, unsigned outputCapacity)
+      : buffer(static_cast<unsigned char*>(AllocateMemory(kDeflateWindowSize + blockSize))),
+        capacity(outputCapacity) {
+    try {
+      output = static_cast<unsigned char*>(AllocateMemory(outputCapacity));
+    } catch (...) {
+      FreeMemory(buffer);
+      throw;
+    }
+  }
+  ~ParallelDeflateBlock() {
+    FreeMemory(output);
+    FreeMemory(buffer);
+  }
+  ParallelDeflateBlock(const ParallelDeflateBlock&) = delete;
+  ParallelDeflateBlock& operator=(const ParallelDeflateBlock&) = delete;
+
+  unsigned char* Data() { return buffer + kDeflateWindowSize; }
+
+  unsigned char* buffer;  // the dictionary ends where the data starts, kDeflateWindowSize in
+  unsigned char* output = nullptr;
+  unsigned capacity;
+  unsigned dictionarySize = 0;
+  unsigned size = 0;
+  bool last = false;
+  // Set by the deflate of the block; done is guarded by the owner's mutex.
+  unsigned outputSize = 0;
+  uint32_t crc = 0;
+  int status = Z_OK;
+  bool done = false;
+};
+
+namespace {
+
+// Deflates block with stream, as the class comment says; sets everything but done.
+void DeflateBlock(ParallelDeflateBlock& block, z_stream& stream) {
+  int status = deflateReset(&stream);
+  if (status == Z_OK && block.dictionarySize > 0) {
+    status =
+        deflateSetDictionary(&stream, block.Data() - block.dictionarySize, block.dictionarySize);
+  }
+  if (status == Z_OK) {
+    stream.next_in = block.Data();
+    stream.avail_in = block.size;
+    stream.next_out = block.output;
+    stream.avail_out = block.capacity;
+    status = deflate(&stream, block.last ? Z_FINISH : Z_SYNC_FLUSH);
+    // The output buffer holds the bound of the block's deflate: a block that filled it, or
+    // that left input behind, did not come out whole.
+    const bool whole = stream.avail_in == 0 && stream.avail_out > 0;
+    if (block.last) {
+      status = status == Z_STREAM_END ? Z_OK : (status == Z_OK ? Z_BUF_ERROR : status);
+    } else if (status == Z_OK && !whole) {
+      status = Z_BUF_ERROR;
+    }
+  }
+  block.status = status;
+  block.outputSize = block.capacity - stream.avail_out;
+  block.crc = static_cast<uint32_t>(crc32(0, block.Data(), block.size));
+}
+
+}  // namespace
+
+ParallelDeflateStreams::ParallelDeflateStreams(unsigned count) {
+  try {
+    m_streams = std::make_unique<z_stream[]>(count);
+  } catch (const std::bad_alloc&) {
+    ThrowMemoryException();
+  }
+}
+
+ParallelDeflateStreams::~ParallelDeflateStreams() {
+  for (unsigned i = 0; i < m_count; ++i) deflateEnd(&m_streams[i]);
+}
+
+int ParallelDeflateStreams::Add(int level) {
+  z_stream& stream = m_streams[m_count];
+  stream = z_stream();
+  stream.zalloc = CZipFileBase::ZipAlloc;
+  stream.zfree = CZipFileBase::ZipFree;
+  const int status =
+      deflateInit2_(&stream, level, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemLevel,
+                    Z_DEFAULT_STRATEGY, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+  if (status == Z_OK) ++m_count;
+  return status;
+}
+
+CParallelDeflate::CParallelDeflate(CZipWriter& writer, int level, unsigned threads,
+                                   unsigned blockSize)
+    : m_writer(writer), m_blockSize(blockSize), m_streams(std::max(threads, 1u)) {
+  assert(blockSize >= kDeflateWindowSize);
+  threads = std::max(threads, 1u);
+  while (m_streams.Count() < threads) m_writer.CheckError(m_streams.Add(level));
+  // A sync flush adds an empty stored block (5 bytes) and up to a byte of bits to the bound.
+  const unsigned capacity = static_cast<unsigned>(deflateBound(&m_streams[0], blockSize)) + 16;
+  try {
+    m_blocks.reserve(threads + 2);
+    m_threads.reserve(threads);
+    for (unsigned i = 0; i < threads + 2; ++i) {
+      m_blocks.push_back(std::make_unique<ParallelDeflateBlock>(blockSize, capacity));
+    }
+  } catch (const std::bad_alloc&) {
+    ThrowMemoryException();
+  }
+  StartThreads(threads);
+}
+
+CParallelDeflate::~CParallelDeflate() {
+  {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = true;
+  }
+  m_workWaiting.notify_all();
+  for (std::thread& thread : m_threads) thread.join();
+}
+
+void CParallelDeflate::StartThreads(unsigned threads) {
+  // Without threads at all, Submit deflates each block on the calling thread.
+  for (unsigned i = 0; i < threads; ++i) {
+    try {
+      m_threads.emplace_back(&CParallelDeflate::RunWorker, this, i);
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+}
+
+void CParallelDeflate::RunWorker(unsigned index) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_workWaiting.wait(lock, [this] { return m_stopping || m_taken < m_submitted; });
+    if (m_stopping) return;
+    ParallelDeflateBlock& block = Block(m_taken++);
+    lock.unlock();
+    DeflateBlock(block, m_streams[index]);
+    lock.lock();
+    block.done = true;
+    m_blockDone.notify_all();
+  }
+}
+
+ParallelDeflateBlock& CParallelDeflate::Block(uint64_t sequence) {
+  return *m_blocks[static_cast<size_t>(sequence % m_blocks.size())];
+}
+
+void CParallelDeflate::Write(const void* data, unsigned size) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  // Loop invariant: the block m_submitted is being filled and holds fewer than m_blockSize
+  // bytes, or exactly m_blockSize when the bytes so far end there; a full block is submitted
+  // only once more data comes, since the last block must end with the final block.
+  while (size > 0) {
+    ParallelDeflateBlock* block = &Block(m_submitted);
+    if (block->size == m_blockSize) {
+      Submit(false);
+      block = &Block(m_submitted);
+    }
+    const unsigned count = std::min(size, m_blockSize - block->size);
+    std::memcpy(block->Data() + block->size, bytes, count);
+    block->size += count;
+    bytes += count;
+    size -= count;
+  }
+}
+
+void CParallelDeflate::Finish() {
+  Submit(true);
+  while (m_written < m_submitted) WriteOldest(true);
+}
+
+void CParallelDeflate::Submit(bool last) {
+  ParallelDeflateBlock& block = Block(m_submitted);
+  block.last = last;
+  if (m_threads.empty()) {
+    DeflateBlock(block, m_streams[0]);
+    block.done = true;
+    ++m_submitted;
+  } else {
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      block.done = false;
+      ++m_submitted;
+    }
+    m_workWaiting.notify_one();
+  }
+  while (WriteOldest(false)) {
+  }
+  if (last) return;
+  // The next block reuses the slot of the oldest one, which must be with the writer first.
+  if (m_submitted - m_written == m_blocks.size()) WriteOldest(true);
+  ParallelDeflateBlock& next = Block(m_submitted);
+  next.dictionarySize = kDeflateWindowSize;
+  std::memcpy(next.Data() - kDeflateWindowSize, block.Data() + block.size - kDeflateWindowSize,
+              kDeflateWindowSize);
+  next.size = 0;
+  next.done = false;
+}
+
+bool CParallelDeflate::WriteOldest(bool wait) {
+  if (m_written == m_submitted) return false;
+  ParallelDeflateBlock& block = Block(m_written);
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (wait) {
+      m_blockDone.wait(lock, [&block] { return block.done; });
+    } else if (!block.done) {
+      return false;
+    }
+  }
+  m_writer.CheckError(block.status);
+  m_writer.WriteDeflatedEntryData(block.output, block.outputSize, block.crc, block.size);
+  ++m_written;
+  return true;
+}

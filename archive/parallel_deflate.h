@@ -1,0 +1,98 @@
+// CParallelDeflate: one entry's data deflated on several threads into one raw deflate stream,
+// the way a single stream would be but for the boundaries between blocks.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "archive/zip_writer.h"
+
+struct ParallelDeflateBlock;
+
+// The workers' zlib streams, ended when this goes. zlib's state points back to its stream, so
+// the streams never move.
+class ParallelDeflateStreams {
+ public:
+  explicit ParallelDeflateStreams(unsigned count);
+  ~ParallelDeflateStreams();
+  ParallelDeflateStreams(const ParallelDeflateStreams&) = delete;
+  ParallelDeflateStreams& operator=(const ParallelDeflateStreams&) = delete;
+
+  // Initializes one more stream at level; answers zlib's status (the stream counts only on Z_OK).
+  int Add(int level);
+  z_stream& operator[](unsigned index) { return m_streams[index]; }
+  unsigned Count() const { return m_count; }
+
+ private:
+  std::unique_ptr<z_stream[]> m_streams;
+  unsigned m_count = 0;
+};
+
+// The data is cut into blocks of blockSize bytes. Each block is deflated on its own at the
+// given level, primed with the 32 KiB of data before it as its dictionary, and ends with a
+// sync flush, which ends it on a byte boundary with no final block; the last block ends with
+// the final block instead. Joined in order, the blocks' output is one valid raw deflate
+// stream, which goes to the writer's open entry through WriteDeflatedEntryData, block by block
+// with each block's CRC-32 and size, on the calling thread. Worker threads only deflate and
+// compute CRC-32s; every allocation, write and exception happens on the calling thread. Memory
+// is bounded: threads + 2 blocks, each with its input and output, and one zlib stream per thread.
+class CParallelDeflate {
+ public:
+  // Blocks of 128 KiB deflate to within 0.1 % of a single stream's size and keep 15 threads
+  // busy on a file of some 10 MiB.
+  static constexpr unsigned kDefaultBlockSize = 128 * 1024;
+
+  // Prepares threads workers (at least one) deflating at level into writer's open entry, which
+  // must have taken no data yet. Throws CMemoryException when the blocks or zlib's state
+  // cannot be had, and raises zlib's refusal of level through writer.CheckError. Threads that
+  // the system refuses to start are done without; with none at all, the calling thread
+  // deflates each block itself.
+  CParallelDeflate(CZipWriter& writer, int level, unsigned threads,
+                   unsigned blockSize = kDefaultBlockSize);
+  // Stops and joins the threads and frees everything. An unfinished stream is dropped: what the
+  // writer already took stays there, the rest is lost.
+  ~CParallelDeflate();
+  CParallelDeflate(const CParallelDeflate&) = delete;
+  CParallelDeflate& operator=(const CParallelDeflate&) = delete;
+
+  // Takes size bytes of the entry's data. Blocks that are deflated go to the writer, in order;
+  // its failures (CFileException, CZipException, CMemoryException) are thrown here, after which
+  // the object may only be destroyed.
+  void Write(const void* data, unsigned size);
+  // Deflates the rest as the last block and hands every block still held to the writer; the
+  // entry then holds the whole stream and may be closed. Throws as Write does, and raises a
+  // failed deflate of a block through writer.CheckError.
+  void Finish();
+
+ private:
+  void StartThreads(unsigned threads);
+  void RunWorker(unsigned index);
+  // The block of the sequence number.
+  ParallelDeflateBlock& Block(uint64_t sequence);
+  // Hands the filled block to the threads (or deflates it here when there are none) and makes
+  // the next one ready, writing out the oldest first when every block is in use.
+  void Submit(bool last);
+  // Writes the oldest unwritten block once it is deflated; wait FALSE: only when it already is.
+  bool WriteOldest(bool wait);
+
+  CZipWriter& m_writer;
+  const unsigned m_blockSize;
+  std::vector<std::unique_ptr<ParallelDeflateBlock>> m_blocks;
+  ParallelDeflateStreams m_streams;  // one per worker
+  std::vector<std::thread> m_threads;
+
+  // Sequence numbers: blocks before m_written are with the writer, those before m_submitted
+  // are deflated or queued, and m_submitted is the one being filled. m_taken counts the
+  // submitted blocks a worker has begun. Guarded by m_mutex, like each block's done flag.
+  std::mutex m_mutex;
+  std::condition_variable m_workWaiting;
+  std::condition_variable m_blockDone;
+  uint64_t m_written = 0;
+  uint64_t m_submitted = 0;
+  uint64_t m_taken = 0;
+  bool m_stopping = false;
+};

@@ -1,0 +1,125 @@
+// CParallelDeflate: the blocks joined make one deflate stream that zlib inflates to the data,
+// with the CRC-32 and sizes the reader checks, at any size around the block boundaries and on
+// any number of threads; the writer keeps its own deflate and the caller's apart.
+#include "archive/parallel_deflate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/zip_exception.h"
+#include "archive/zip_reader.h"
+#include "tests/support/caught_zip_error.h"
+#include "tests/support/read_whole_entry.h"
+#include "tests/support/record_builder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/written_archive.h"
+
+namespace {
+
+constexpr unsigned kBlock = 32768;  // the smallest block: many boundaries in little data
+
+// Text with random stretches, so that some blocks store and some deflate well.
+std::string MixedData(size_t size) {
+  std::string data = TextLikeBytes(size, 3);
+  for (size_t offset = kBlock / 2; offset + 5000 < size; offset += 3 * kBlock) {
+    data.replace(offset, 5000, RandomBytes(5000, static_cast<unsigned>(offset)));
+  }
+  return data;
+}
+
+// Writes data as the one entry of the archive at path through a CParallelDeflate, in pieces.
+void WriteInParallel(const std::string& path, const std::string& data, unsigned threads,
+                     size_t piece = 5000) {
+  CZipWriter writer(path.c_str(), false);
+  WriteEntry(writer, EntrySpec{"data", ""});
+  CParallelDeflate deflate(writer, 9, threads, kBlock);
+  for (size_t offset = 0; offset < data.size(); offset += piece) {
+    const size_t count = std::min(piece, data.size() - offset);
+    deflate.Write(data.data() + offset, static_cast<unsigned>(count));
+  }
+  deflate.Finish();
+  writer.Close("");
+}
+
+// The entry's data through the reader, which checks its CRC-32 and size at CloseEntry.
+std::string ReadBack(const std::string& path) {
+  CZipReader reader(path.c_str());
+  const std::string data = ReadWholeEntry(reader);
+  reader.CloseEntry();
+  return data;
+}
+
+TEST(ParallelDeflate, JoinedBlocksInflateToTheDataAtEverySizeAndThreadCount) {
+  const size_t sizes[] = {0, 1, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock, 9 * kBlock + 7};
+  const unsigned threadCounts[] = {1, 2, 3, 8};
+  ScratchFolder folder;
+  for (size_t size : sizes) {
+    const std::string data = MixedData(size);
+    for (unsigned threads : threadCounts) {
+      const std::string path = folder / "parallel.zip";
+      WriteInParallel(path, data, threads);
+      EXPECT_EQ(ReadBack(path), data) << size << " bytes on " << threads << " threads";
+    }
+  }
+}
+
+TEST(ParallelDeflate, PiecesLargerThanABlockAreCutIntoBlocks) {
+  ScratchFolder folder;
+  const std::string data = MixedData(5 * kBlock + 100);
+  WriteInParallel(folder / "parallel.zip", data, 4, 3 * kBlock);
+  EXPECT_EQ(ReadBack(folder / "parallel.zip"), data);
+}
+
+// Each block is primed with the 32 KiB before it: a stretch repeated across a boundary costs
+// a match, not its bytes again. Without the dictionary every block of this data would restate
+// its random 20000 bytes.
+TEST(ParallelDeflate, BlocksSeeTheDataBeforeThemAsDictionary) {
+  const std::string chunk = RandomBytes(20000, 7);
+  std::string data;
+  while (data.size() < 8 * kBlock) data += chunk;
+  ScratchFolder folder;
+  WriteInParallel(folder / "parallel.zip", data, 4);
+  const size_t parallelSize = ReadFileBytes(folder / "parallel.zip").size();
+  const size_t singleSize = RawDeflate(data).size();
+  EXPECT_LT(parallelSize, singleSize + 2000);
+  EXPECT_EQ(ReadBack(folder / "parallel.zip"), data);
+}
+
+TEST(ParallelDeflate, WriterRefusesToMixItsDeflateWithTheCallers) {
+  ScratchFolder folder;
+  const std::string path = folder / "mixed.zip";
+  const std::string deflated = RawDeflate("abc");
+  const unsigned size = static_cast<unsigned>(deflated.size());
+  {
+    CZipWriter writer(path.c_str(), false);
+    WriteEntry(writer, EntrySpec{"own", "data"});
+    const CaughtZipError error = CatchZipError(
+        [&] { writer.WriteDeflatedEntryData(deflated.data(), size, Crc32("abc"), 3); });
+    EXPECT_EQ(error.cause, CZipException::badFuncParam);
+  }
+  {
+    CZipWriter writer(path.c_str(), false);
+    WriteEntry(writer, EntrySpec{"callers", ""});
+    writer.WriteDeflatedEntryData(deflated.data(), size, Crc32("abc"), 3);
+    const CaughtZipError error = CatchZipError([&] { writer.WriteEntryData("d", 1); });
+    EXPECT_EQ(error.cause, CZipException::badFuncParam);
+    writer.Close("");
+  }
+  EXPECT_EQ(ReadBack(path), "abc");
+  CZipWriter closed(path.c_str(), false);
+  const CaughtZipError noEntry =
+      CatchZipError([&] { closed.WriteDeflatedEntryData(deflated.data(), size, Crc32("abc"), 3); });
+  EXPECT_EQ(noEntry.cause, CZipException::badFuncParam);
+}
+
+TEST(ParallelDeflate, ALevelZlibRefusesIsRaisedByTheWriter) {
+  ScratchFolder folder;
+  CZipWriter writer((folder / "level.zip").c_str(), false);
+  WriteEntry(writer, EntrySpec{"data", ""});
+  const CaughtZipError error = CatchZipError([&] { CParallelDeflate deflate(writer, 12, 2); });
+  EXPECT_EQ(error.cause, CZipException::streamError);
+}
+
+}  // namespace
