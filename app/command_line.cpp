@@ -19,6 +19,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/monotonic_clock.h"
 #include "platform/core/path.h"
+#include "platform/core/processor_count.h"
 #include "platform/core/terminal.h"
 
 namespace {
@@ -37,6 +38,8 @@ constexpr const char* kUsage =
     "       tolvane --version              show the version\n"
     "Options:\n"
     "  -q, --quiet   print nothing but failures\n"
+    "  -j, --jobs N  deflate files of 4 MiB and more on N threads (default: one per processor);\n"
+    "                -j 1 writes the data a single deflate stream gives\n"
     "  --            end the options: later words are names, even when they begin with '-'\n";
 
 constexpr uint64_t kDefaultProgressDelayMs = 1000;
@@ -116,7 +119,8 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
   }
   CProgressObserver* observer = progress ? &*progress : nullptr;
   if (options.command == "zip") {
-    const int status = Run(err, progress, [&] { ZipFiles(options.operands, observer); });
+    const unsigned threads = options.jobs != 0 ? options.jobs : ProcessorCount();
+    const int status = Run(err, progress, [&] { ZipFiles(options.operands, observer, threads); });
     if (status == kExitSuccess && !options.quiet) std::fputs("Add to zip finished.\n", out);
     return status;
   }

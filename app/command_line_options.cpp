@@ -17,11 +17,32 @@ std::string SetFlag(CommandLineOptions& options, const std::string& /*value*/) {
   return std::string();
 }
 
+// Zip's threads: a decimal count from 1 to kMaxJobs.
+constexpr unsigned kMaxJobs = 256;
+
+std::string SetJobs(CommandLineOptions& options, const std::string& value) {
+  unsigned jobs = 0;
+  for (char digit : value) {
+    if (digit < '0' || digit > '9' || jobs > kMaxJobs) {
+      jobs = 0;
+      break;
+    }
+    jobs = jobs * 10 + static_cast<unsigned>(digit - '0');
+  }
+  if (jobs < 1 || jobs > kMaxJobs) {
+    return "option '-j' ('--jobs') needs a number of threads from 1 to " +
+           std::to_string(kMaxJobs) + ", not '" + value + "'";
+  }
+  options.jobs = jobs;
+  return std::string();
+}
+
 // One row per option: a new option is one more row and its field in CommandLineOptions.
 const OptionRow kOptions[] = {
     {'h', "help", false, SetFlag<&CommandLineOptions::help>},
     {'\0', "version", false, SetFlag<&CommandLineOptions::version>},
     {'q', "quiet", false, SetFlag<&CommandLineOptions::quiet>},
+    {'j', "jobs", true, SetJobs},
 };
 
 const OptionRow* FindShort(char name) {

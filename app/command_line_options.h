@@ -11,6 +11,7 @@ struct CommandLineOptions {
   bool help = false;
   bool version = false;
   bool quiet = false;  // no "Add to zip finished." and no progress line
+  unsigned jobs = 0;   // zip's deflate threads (-j, --jobs); 0: every processor
   // The first operand: "zip", "unzip", or empty when there is none.
   std::string command;
   // The operands after the command.

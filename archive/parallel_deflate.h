@@ -42,8 +42,9 @@ class ParallelDeflateStreams {
 // is bounded: threads + 2 blocks, each with its input and output, and one zlib stream per thread.
 class CParallelDeflate {
  public:
-  // Blocks of 128 KiB deflate to within 0.1 % of a single stream's size and keep 15 threads
-  // busy on a file of some 10 MiB.
+  // Measured on text (bench/archive_bench, BM_ParallelDeflate, and 100 MiB of documentation):
+  // blocks of 64 KiB to 1 MiB all deflate to within 0.1 % of the single stream's size, and
+  // larger blocks were no faster; 128 KiB keeps the memory of 15 threads under 9 MiB.
   static constexpr unsigned kDefaultBlockSize = 128 * 1024;
 
   // Prepares threads workers (at least one) deflating at level into writer's open entry, which

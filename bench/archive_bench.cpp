@@ -1,8 +1,10 @@
 // Throughput of the archive library's hot paths with the commands' 2048-byte pieces, each next
-// to the bare zlib loop that does the same compression work in memory, and the cost of finding
-// the end record behind archive comments of growing length.
+// to the bare zlib loop that does the same compression work in memory, the parallel deflate's
+// speed and size by block size, and the cost of finding the end record behind archive comments
+// of growing length.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/parallel_deflate.h"
 #include "archive/zip_reader.h"
 #include "archive/zip_writer.h"
 
@@ -87,6 +90,11 @@ ScratchFolder& Scratch() {
   return folder;
 }
 
+off_t FileSize(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_size : 0;
+}
+
 void WriteArchive(const std::string& path, const std::vector<unsigned char>& data,
                   const CString& comment) {
   CZipWriter writer(path.c_str(), false);
@@ -133,6 +141,38 @@ void BM_ZlibDeflate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ZlibDeflate)->Arg(kPieceSize)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The parallel deflate of 16 MiB of text in blocks of range(0) KiB on range(1) threads; the
+// counter size_ratio is its deflate data's size over the single stream's (WriteEntryData's).
+void BM_ParallelDeflate(benchmark::State& state) {
+  static const std::vector<unsigned char> text = MakeText(16 << 20);
+  const unsigned blockSize = static_cast<unsigned>(state.range(0)) << 10;
+  const unsigned threads = static_cast<unsigned>(state.range(1));
+  const std::string path = Scratch().File("parallel.zip");
+  for (auto _ : state) {
+    CZipWriter writer(path.c_str(), false);
+    ZipNewEntryInfo info;
+    writer.OpenEntry("entry.txt", &info, 9, "", nullptr, 0, nullptr, 0, Z_DEFLATED);
+    CParallelDeflate deflate(writer, 9, threads, blockSize);
+    for (size_t at = 0; at < text.size(); at += kPieceSize) {
+      const size_t piece = std::min<size_t>(kPieceSize, text.size() - at);
+      deflate.Write(text.data() + at, static_cast<unsigned>(piece));
+    }
+    deflate.Finish();
+    writer.Close("");
+  }
+  static const double singleSize = [] {
+    const std::string single = Scratch().File("single.zip");
+    WriteArchive(single, text, "");
+    return static_cast<double>(FileSize(single));
+  }();
+  state.counters["size_ratio"] = static_cast<double>(FileSize(path)) / singleSize;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParallelDeflate)
+    ->ArgsProduct({{64, 128, 256, 512, 1024}, {4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 const std::string& ReadArchivePath() {
   static const std::string path = [] {

@@ -44,7 +44,8 @@ else
   text_bytes=$((100 << 20)) binary_bytes=0 compressed_bytes=$((32 << 20))
   corpus_limit=+0 many_count=1000 big_bytes=$((1 << 30)) slice_bytes=$((4 << 20))
 fi
-small_runs=$((runs * 3))  # corpus files take milliseconds: more runs steady the medians
+small_runs=$((runs * 3))
+par_runs=$(((runs + 1) / 2))  # the parallel table: 5 thread counts, two tools, large inputs  # corpus files take milliseconds: more runs steady the medians
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-bench-XXXXXX")
 case $work in *.*) echo "run.sh: $work holds a '.', which would cut archive names" >&2; exit 2 ;; esac
 trap 'rm -rf "$work"' EXIT
@@ -60,7 +61,9 @@ peers+=(python)
 # zip_TOOL writes $dir/$name.zip (the floor: $dir/$name.raw) from $dir/$name.
 # Each sets cmd to the command line; a function of the shell could not run under /usr/bin/time.
 zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
-zip_tolvane() { cmd=("$tolvane" zip "$dir/$name"); }
+# One thread: the single deflate stream the floor makes too (the command line's default is every
+# processor for large files; the parallel zip has its own table below).
+zip_tolvane() { cmd=("$tolvane" zip -j 1 "$dir/$name"); }
 zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
 zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
 zip_bsdtar() {
@@ -202,6 +205,81 @@ run_input() {
   report "$1" "$2"
 }
 
+# --- parallel zip ------------------------------------------------------------------------------
+# tolvane zip -j N and pigz -9 -p N on the large inputs, N = 1, 2, 4, 8 and every processor,
+# against the single-thread floor of the table above; every peer extracts each archive and
+# must give the input back byte for byte.
+thread_counts=(1 2 4 8)
+[ "$(nproc)" -le 8 ] || thread_counts+=("$(nproc)")
+par_tolvane() { cmd=("$tolvane" zip -q -j "$threads" "$dir/$name"); }
+par_pigz() { cmd=(pigz -9 -k -f -p "$threads" "$dir/$name"); }
+par_check() {  # par_check ARCHIVE SOURCE: every peer extracts the first entry to SOURCE's bytes
+  local archive=$1 source=$2 peer
+  for peer in "${peers[@]}"; do
+    case $peer in
+      infozip) unzip -p "$archive" ;;
+      7z) 7z x -so "$archive" 2>/dev/null ;;
+      bsdtar) bsdtar -xOf "$archive" ;;
+      python) "$py" -c 'import shutil, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+shutil.copyfileobj(z.open(z.infolist()[0]), sys.stdout.buffer)' "$archive" ;;
+    esac | cmp -s - "$source" || { echo "run.sh: $peer extracted $archive wrongly" >&2; status=1; }
+  done
+}
+# parallel_input LABEL PATH COUNT: needs the floor's time and deflate data of the input's table.
+parallel_input() {
+  local label=$1 source=$2 count=$3 round tool threads_label
+  local floor_s=${seconds[zip floor]} floor_size
+  floor_size=$(size_of "$work/zip/floor/$name.raw")
+  declare -A par_times=() par_peak=()
+  for tool in tolvane pigz; do
+    for threads in "${thread_counts[@]}"; do
+      mkdir -p "$work/par/$tool$threads"
+      ln -f "$source" "$work/par/$tool$threads/$name"
+    done
+  done
+  for ((round = 0; round < count; round++)); do
+    for threads in "${thread_counts[@]}"; do
+      for tool in tolvane pigz; do
+        dir=$work/par/$tool$threads
+        rm -f "$dir/$name.zip" "$dir/$name.gz"
+        timed "par_$tool"
+        par_times[$tool $threads]+=" $elapsed"
+        [ "${par_peak[$tool $threads]:-0}" -ge "$rss" ] || par_peak[$tool $threads]=$rss
+      done
+    done
+  done
+  printf '\n== parallel zip of %s: single-thread floor %s ms, its deflate data %s bytes\n' \
+    "$label" "$(ms "$floor_s")" "$floor_size"
+  printf '%-7s %9s %7s %7s %11s %8s %7s | %9s %7s %7s %11s %7s\n' threads "tolvane" /floor \
+    speedup "data" /single MiB "pigz -9" /floor speedup "gz size" MiB
+  for threads in "${thread_counts[@]}"; do
+    local t p data
+    # shellcheck disable=SC2086
+    t=$(median ${par_times[tolvane $threads]})
+    # shellcheck disable=SC2086
+    p=$(median ${par_times[pigz $threads]})
+    dir=$work/par/tolvane$threads
+    "$py" "$root/bench/first_entry_data.py" "$dir/$name.zip" "$dir/entry.raw"
+    data=$(size_of "$dir/entry.raw")
+    [ "$threads" != 1 ] || cmp -s "$dir/entry.raw" "$work/zip/floor/$name.raw" ||
+      { echo "run.sh: tolvane zip -j 1 of $label differs from the floor" >&2; status=1; }
+    par_check "$dir/$name.zip" "$source"
+    rm -f "$dir/entry.raw"
+    threads_label=$threads
+    [ "$threads" != "$(nproc)" ] || threads_label="$threads*"
+    printf '%-7s %9s %7s %7s %11s %8s %7s | %9s %7s %7s %11s %7s\n' "$threads_label" "$(ms "$t")" \
+      "$(ratio "$t" "$floor_s")" "$(ratio "$floor_s" "$t")" "$data" \
+      "$(awk -v a="$data" -v b="$floor_size" 'BEGIN { printf "%.5f", a / b }')" \
+      "$(mib "${par_peak[tolvane $threads]}")" "$(ms "$p")" "$(ratio "$p" "$floor_s")" \
+      "$(ratio "$floor_s" "$p")" "$(size_of "$work/par/pigz$threads/$name.gz")" \
+      "$(mib "${par_peak[pigz $threads]}")"
+    par_size_ratio[$label $threads]=$(awk -v a="$data" -v b="$floor_size" 'BEGIN { print a / b }')
+  done
+  rm -rf "$work/par"
+}
+declare -A par_size_ratio=()
+
 echo "tolvane bench: $runs run(s) per tool, medians; $(nproc) CPUs; $(date -u +%FT%TZ)"
 echo "inputs in $work"
 mkdir -p "$work/in"
@@ -222,6 +300,7 @@ large_inputs=(text binary compressed)
 [ $small_only = 0 ] || large_inputs=()
 for input in "${large_inputs[@]}"; do
   run_input "$input" "$work/in/$input" "$runs"
+  if command -v pigz >/dev/null; then parallel_input "$input" "$work/in/$input" "$par_runs"; fi
 done
 corpus_files=()
 while IFS= read -r file; do corpus_files+=("$file"); done < <(
@@ -351,6 +430,10 @@ for file in "${corpus_files[@]}"; do
 done
 [ -z "$dialog_ratio" ] || verdict "dialog maps <= 1.1 x the minimal dialog ($dialog_ratio)" \
   "$dialog_ratio <= 1.1"
+for key in "${!par_size_ratio[@]}"; do
+  verdict "zip ${key%% *} -j ${key#* }: data within 0.5 % of the single stream's (${par_size_ratio[$key]})" \
+    "${par_size_ratio[$key]} <= 1.005"
+done
 verdict "$many_count small files <= 1.3 x floor ($many_ratio)" "$many_ratio <= 1.3"
 for direction in zip unzip; do
   small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}

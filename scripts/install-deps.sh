@@ -14,7 +14,7 @@ if [ "$mode" = windows ]; then
 fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev
-             zip unzip p7zip-full libarchive-tools python3 time valgrind
+             zip unzip p7zip-full libarchive-tools python3 time valgrind pigz
              clang libclang-rt-14-dev
              appstream desktop-file-utils dpkg-dev fakeroot file librsvg2-bin man-db mandoc)
 fi

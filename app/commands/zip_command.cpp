@@ -4,10 +4,12 @@
 
 #include <zlib.h>
 
+#include <optional>
 #include <string>
 
 #include "app/commands/replacement_file.h"
 #include "app/commands/unicode_path_field.h"
+#include "archive/parallel_deflate.h"
 #include "archive/zip_writer.h"
 #include "platform/core/file.h"
 #include "platform/core/open_file.h"
@@ -16,10 +18,13 @@ namespace {
 
 constexpr unsigned kCopyBufferSize = 2048;
 constexpr int kCompressionLevel = 9;
+// Below this a file is deflated on one thread whatever the threads asked for: its few blocks
+// would gain less than the threads cost to start.
+constexpr uint64_t kParallelMinimumSize = 4 << 20;
 
 // Writes the complete archive of source, with its one entry named name, to archivePath.
 void WriteArchive(const CString& archivePath, CFile& source, const CString& name, char* buffer,
-                  CProgressObserver* progress) {
+                  CProgressObserver* progress, unsigned threads) {
   CZipWriter writer(archivePath, false);
   ZipNewEntryInfo info;
   writer.FillNewEntryInfo(&info, &source);
@@ -27,20 +32,26 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   const unsigned extraSize = static_cast<unsigned>(extra.size());
   writer.OpenEntry(name, &info, kCompressionLevel, CString(), extra.data(), extraSize, extra.data(),
                    extraSize, Z_DEFLATED);
+  std::optional<CParallelDeflate> parallel;
+  if (threads > 1 && source.GetLength() >= kParallelMinimumSize) {
+    parallel.emplace(writer, kCompressionLevel, threads);
+  }
   // A read shorter than the buffer is the source's end; a source whose length is a multiple
   // of the buffer ends with a read of 0 bytes, which writes nothing.
   unsigned count;
   uint64_t done = 0;
   do {
     count = source.Read(buffer, kCopyBufferSize);
-    if (count > 0) writer.WriteEntryData(buffer, count);
+    if (count > 0 && parallel) parallel->Write(buffer, count);
+    if (count > 0 && !parallel) writer.WriteEntryData(buffer, count);
     done += count;
     if (progress != nullptr) progress->Advance(done);
   } while (count == kCopyBufferSize);
+  if (parallel) parallel->Finish();
   writer.Close(CString());
 }
 
-void ZipFile(const CString& path, char* buffer, CProgressObserver* progress) {
+void ZipFile(const CString& path, char* buffer, CProgressObserver* progress, unsigned threads) {
   // The source is opened before anything is created, so that a source that cannot be read, or
   // one that is itself the archive's name, costs no existing file its content.
   CFile source;
@@ -50,7 +61,7 @@ void ZipFile(const CString& path, char* buffer, CProgressObserver* progress) {
   try {
     // The writer opens the archive by name and creates it afresh.
     archive.File().Close();
-    WriteArchive(archive.TemporaryPath(), source, EntryNameFor(path), buffer, progress);
+    WriteArchive(archive.TemporaryPath(), source, EntryNameFor(path), buffer, progress, threads);
     archive.Commit();
   } catch (CException* error) {
     archive.Retarget(error);
@@ -60,7 +71,7 @@ void ZipFile(const CString& path, char* buffer, CProgressObserver* progress) {
 
 }  // namespace
 
-void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress) {
+void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress, unsigned threads) {
   char buffer[kCopyBufferSize];
-  for (const CString& path : paths) ZipFile(path, buffer, progress);
+  for (const CString& path : paths) ZipFile(path, buffer, progress, threads);
 }

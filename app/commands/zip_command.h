@@ -30,4 +30,9 @@ CString EntryNameFor(const CString& path);
 // path) from the writer; CMemoryException. Archives finished before it stay; the failing one
 // leaves no file behind, and whatever stood under its name is unchanged.
 // A progress observer, when given, hears of each source and of every block read from it.
-void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress = nullptr);
+// With threads above 1, a file of 4 MiB and more is deflated on that many threads
+// (CParallelDeflate): the data inflates to the same bytes, within about 0.1 % of the size of
+// one stream's; with 1, and for smaller files, the deflate data is the one stream's exactly.
+// The dialog zips on one thread.
+void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress = nullptr,
+              unsigned threads = 1);

@@ -13,6 +13,7 @@
 #include "platform/core/file_exception.h"
 #include "tests/app/command_fixtures.h"
 #include "tests/support/nth_file_fault.h"
+#include "tests/support/record_builder.h"
 #include "tests/support/record_reader.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/scratch_folder.h"
@@ -37,10 +38,42 @@ ZippedEntry ReadOnlyEntry(const std::string& path) {
   return entry;
 }
 
-void Zip(const std::vector<std::string>& paths) {
+void Zip(const std::vector<std::string>& paths, unsigned threads = 1) {
   std::vector<CString> arguments;
   for (const std::string& path : paths) arguments.emplace_back(path.c_str());
-  ZipFiles(arguments);
+  ZipFiles(arguments, nullptr, threads);
+}
+
+// On several threads a file of 4 MiB and more holds other deflate data that inflates to the
+// same bytes with the same headers' CRC-32 and sizes; on one thread, and below 4 MiB, the data
+// is the single stream's.
+TEST(ZipCommandTest, ThreadsDeflateLargeFilesInBlocksAndOneThreadGivesTheSingleStream) {
+  struct Case {
+    size_t size;
+    unsigned threads;
+    bool singleStream;
+  };
+  const Case cases[] = {{5 << 20, 1, true}, {5 << 20, 4, false}, {(4 << 20) - 1, 4, true}};
+  const std::string text = TextLikeBytes(5 << 20, 5);
+  std::string singleStream;
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    const std::string data = text.substr(0, c.size);
+    if (singleStream.empty() || c.size != text.size()) singleStream = RawDeflate(data);
+    WriteFileBytes(folder / "big.txt", data);
+    Zip({folder / "big.txt"}, c.threads);
+    const std::string bytes = ReadFileBytes(folder / "big.zip");
+    const ZippedEntry entry = ReadOnlyEntry(folder / "big.zip");
+    const std::string deflated = EntryData(bytes, entry.central);
+    EXPECT_EQ(deflated == singleStream, c.singleStream) << c.size << " on " << c.threads;
+    EXPECT_EQ(entry.data, data);
+    EXPECT_EQ(entry.central.crc, Crc32(data));
+    EXPECT_EQ(entry.local.crc, entry.central.crc);
+    EXPECT_EQ(entry.local.compressedSize, entry.central.compressedSize);
+    EXPECT_EQ(entry.central.uncompressedSize, data.size());
+    EXPECT_LT(deflated.size(), singleStream.size() + singleStream.size() / 200)
+        << c.size << " on " << c.threads;
+  }
 }
 
 TEST(ZipCommandTest, ReportGivesReportZipHoldingItAtLevelNine) {

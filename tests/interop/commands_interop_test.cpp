@@ -29,13 +29,24 @@ with zipfile.ZipFile(sys.argv[1], 'w', method) as z:
 struct SourceFile {
   std::string name;
   std::string data;
+  std::vector<std::string> zipOptions{};  // given to `tolvane zip` before the name
 };
+
+// Text over several blocks of the parallel deflate, with stretches that do not compress.
+std::string LargeMixedBytes() {
+  std::string data = TextLikeBytes(6 << 20, 9);
+  for (size_t offset = 100000; offset + 50000 < data.size(); offset += 1 << 20) {
+    data.replace(offset, 50000, RandomBytes(50000, static_cast<unsigned>(offset)));
+  }
+  return data;
+}
 
 std::vector<SourceFile> Sources() {
   return {{"report.txt", TextLikeBytes(30000)},
           {kResume, "curriculum vitae\n"},
           {"empty.txt", ""},
-          {"block.bin", RandomBytes(4096)}};
+          {"block.bin", RandomBytes(4096)},
+          {"large.txt", LargeMixedBytes(), {"-j", "4"}}};
 }
 
 // An even time, since the DOS word keeps seconds in steps of two: 1 August 2019 09:30:14 CEST.
@@ -78,7 +89,10 @@ class CommandsInterop : public testing::TestWithParam<SourceFile> {
 };
 
 TEST_P(CommandsInterop, PeersExtractWhatTolvaneZipWrote) {
-  const ProcessResult zipped = Run({TOLVANE_BINARY, "zip", GetParam().name});
+  std::vector<std::string> zip = {TOLVANE_BINARY, "zip"};
+  zip.insert(zip.end(), GetParam().zipOptions.begin(), GetParam().zipOptions.end());
+  zip.push_back(GetParam().name);
+  const ProcessResult zipped = Run(zip);
   ASSERT_EQ(zipped.exitStatus, 0) << zipped.err;
   const std::string archive = m_folder / ArchiveName();
   const PeerExtraction peers = ExtractWithPeers(archive, m_folder.path(), kEnvironment);
