@@ -55,8 +55,12 @@ static_assert(kLocalExtraLength + 2 == kLocalHeaderSize);
 static_assert(kCentralLocalHeaderOffset + 4 == kCentralHeaderSize);
 static_assert(kEndCommentLength + 2 == kEndRecordSize);
 
-// Values the writer stores.
+// Values the writer stores. An entry whose external attributes carry a Unix mode in their
+// high 16 bits is made by host 3 (Unix), version 2.0, as every Unix peer then reads that mode;
+// any other entry by host 0 (MS-DOS), which has only the attribute word.
+inline constexpr uint32_t kHostUnix = 3;
 inline constexpr uint32_t kVersionMadeBy = 0;
+inline constexpr uint32_t kVersionMadeByUnix = (kHostUnix << 8) | 20;
 inline constexpr uint32_t kVersionNeeded = 20;
 inline constexpr uint32_t kMethodStored = 0;
 inline constexpr uint32_t kMethodDeflated = 8;

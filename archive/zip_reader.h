@@ -107,12 +107,13 @@ class CZipReader : public CZipFileBase {
   // Closes an open entry (with CloseEntry) and the archive file; nothing when closed already.
   void Close();
 
-  // Closes target, then gives the file at the path it was opened under info's modTime as
-  // last-write time (the present when modTime is the invalid value -1) and the present as
-  // last-access time, and info's externalAttr whole (permission bits of a Unix mode in its high
-  // half, never setuid, setgid or sticky; a word the file cannot take leaves it normal). Uses
-  // no reader state. Throws CFileException with the path when closing or setting the times
-  // fails.
+  // Gives the open target info's modTime as last-write time (the present when modTime is the
+  // invalid value -1) and the present as last-access time, then info's externalAttr through
+  // CFile::SetAttributes: whole for an entry made by host 3 (Unix), whose high half holds a
+  // Unix mode; its low half alone for any other host. Never setuid, setgid or sticky; a word
+  // the file cannot take leaves it as it is. Then closes target. Everything goes through the
+  // open file, nothing by name. Uses no reader state. Throws CFileException with the path when
+  // setting the times or closing fails.
   void ApplyEntryInfo(CFile* target, const ZipEntryInfo* info) const;
 
  private:

@@ -43,7 +43,7 @@ CReplacementFile::CReplacementFile(const CString& destination) : m_destination(d
   RequireReplaceable(destination);
   const CString folder = FolderOf(destination);
   try {
-    m_temporaryPath = CreateTemporaryFile(folder, m_file);
+    m_temporaryPath = CreateTemporaryFile(folder, m_file, destination);
   } catch (CFileException* error) {
     // The cause was found for the temporary name; the user asked for destination.
     RenameFileIn(error, error->m_strFileName, destination);
@@ -65,7 +65,8 @@ CReplacementFile::~CReplacementFile() {
 void CReplacementFile::Discard() {
   m_file.Abort();
   try {
-    CFile::Remove(m_temporaryPath);
+    // The file layer knows its own files by their full paths.
+    CFile::Remove(m_temporaryFullPath.IsEmpty() ? m_temporaryPath : m_temporaryFullPath);
   } catch (CFileException* error) {
     // Nothing better can be done on the way out of a failure than to leave the file.
     error->Delete();
@@ -75,7 +76,7 @@ void CReplacementFile::Discard() {
 void CReplacementFile::Commit() {
   try {
     RequireReplaceable(m_destination);
-    CFile::Rename(m_temporaryPath, m_destination);
+    CFile::Rename(m_temporaryFullPath, m_destination);
   } catch (CException* error) {
     Retarget(error);
     throw;

@@ -13,7 +13,8 @@ enum class FileOperation {
   rename,
   remove,
   status,
-  setStatus
+  setStatus,
+  sync
 };
 
 // Called before each operation on path (null when the file has no name); returns the system's

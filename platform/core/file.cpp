@@ -15,6 +15,7 @@
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/mode_attributes.h"
+#include "platform/core/own_files.h"
 #include "platform/core/path.h"
 
 namespace {
@@ -64,6 +65,57 @@ int OpenFlagsFor(unsigned mode) {
   return flags;
 }
 
+// One of the program's own files is opened where it stands: never created again, never emptied
+// before it is known to be ours, never reached through a symbolic link.
+int OwnFileFlagsFor(unsigned mode) {
+  return (OpenFlagsFor(mode) & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW;
+}
+
+// TRUE when descriptor is open on the file recorded as own; mode receives its mode.
+bool HoldsOwnFile(int descriptor, const OwnFile& own, mode_t* mode = nullptr) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return false;
+  if (mode != nullptr) *mode = status.st_mode;
+  return S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_dev) == own.device &&
+         static_cast<uint64_t>(status.st_ino) == own.inode;
+}
+
+// TRUE when path itself, not followed, is the file recorded as own.
+bool NamesOwnFile(const char* path, const OwnFile& own) {
+  struct stat status {};
+  return lstat(path, &status) == 0 && S_ISREG(status.st_mode) &&
+         static_cast<uint64_t>(status.st_dev) == own.device &&
+         static_cast<uint64_t>(status.st_ino) == own.inode;
+}
+
+// An open of an own file's name that meets a link or another file is refused as the name not
+// being ours to use.
+int OwnFileOpenError(int error) { return error == ELOOP ? EACCES : error; }
+
+// Readies the own file at from for its rename over to, through a descriptor opened on from
+// that is checked to be the file: when it replaces a regular file its data goes to the disk
+// first; then it gets its final permissions, last, since they may forbid reading it. Answers 0
+// or the errno.
+int ReadyOwnFileForRename(const char* from, const char* to, const OwnFile& own) {
+  int fault = InjectedFileFault(FileOperation::sync, from);
+  if (fault != 0) return fault;
+  const int descriptor = ::open(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return OwnFileOpenError(errno);
+  mode_t mode = 0;
+  if (!HoldsOwnFile(descriptor, own, &mode)) fault = EACCES;
+  struct stat replaced {};
+  if (fault == 0 && lstat(to, &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+      fdatasync(descriptor) != 0) {
+    fault = errno;
+  }
+  if (fault == 0 && (mode & 07777) != own.finalPermissions &&
+      fchmod(descriptor, static_cast<mode_t>(own.finalPermissions)) != 0) {
+    fault = errno;
+  }
+  ::close(descriptor);
+  return fault;
+}
+
 // Empties the regular file open at descriptor if it holds data; answers 0 or the errno.
 int TruncateIfNotEmpty(int descriptor) {
   struct stat status {};
@@ -108,16 +160,20 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
       (flags & 0x3) != modeRead || ((flags & modeCreate) != 0 && (flags & modeNoTruncate) == 0);
   // An exclusive create fails on every existing name by itself: no attribute needs asking.
   const bool exclusive = (flags & modeCreate) != 0 && (flags & modeCreateNew) != 0;
-  if (fault == 0 && changes && !exclusive && IsReadOnlyFile(path)) fault = EACCES;
   // The full path is found before anything is opened: memory that runs out here then leaves
   // no descriptor open and no created file behind.
   CString fullPath;
   if (fault == 0 && !TryFullPath(path, fullPath)) fault = ENAMETOOLONG;
+  OwnFile own;
+  const bool ownFile = fault == 0 && !exclusive && FindOwnFile(fullPath, &own);
+  if (fault == 0 && changes && !exclusive && !ownFile && IsReadOnlyFile(path)) fault = EACCES;
   int descriptor = hFileNull;
   if (fault == 0) {
-    descriptor = ::open(path, OpenFlagsFor(flags), 0666);
-    if (descriptor < 0) fault = errno;
+    const mode_t created = (flags & modeCreatePrivate) != 0 ? 0600 : 0666;
+    descriptor = ::open(path, ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags), created);
+    if (descriptor < 0) fault = ownFile ? OwnFileOpenError(errno) : errno;
   }
+  if (fault == 0 && ownFile && !HoldsOwnFile(descriptor, own)) fault = EACCES;
   if (fault == 0 && TruncatesAfterOpening(flags)) fault = TruncateIfNotEmpty(descriptor);
   // The system refuses a folder to every open that writes (EISDIR); only a reader can get one.
   if (fault == 0 && (flags & 0x3) == modeRead) {
@@ -371,26 +427,64 @@ bool CFile::GetStatus(CFileStatus& status) const {
   // Gathered bytes end at the position; they lengthen the file once handed on.
   if (m_pendingBytes > 0) status.m_size = std::max(status.m_size, m_position);
   status.m_attribute = AttributesFromMode(info.st_mode);
+  status.m_mode = static_cast<uint32_t>(info.st_mode) & 0xFFFF;
   status.m_szFullName = m_strFilePath;
   return true;
 }
 
-void CFile::SetStatus(const char* path, const CFileStatus& status) {
-  int fault = InjectedFileFault(FileOperation::setStatus, path);
+void CFile::SetTimes(const CFileStatus& status) {
+  HandOn();
+  int fault = InjectedFileFault(FileOperation::setStatus, m_strFilePath);
   const struct timespec times[2] = {TimespecFor(status.m_atime), TimespecFor(status.m_mtime)};
-  if (fault == 0 && utimensat(AT_FDCWD, path, times, 0) != 0) fault = errno;
-  if (fault == 0 && !SetFileAttributes(path, status.m_attribute)) fault = errno != 0 ? errno : EIO;
-  if (fault != 0) CFileException::ThrowOsError(fault, path);
+  if (fault == 0 && futimens(Descriptor(m_hFile), times) != 0) fault = errno;
+  if (fault != 0) Fail(fault);
+}
+
+bool CFile::SetAttributes(uint32_t attributes) {
+  const int fault = InjectedFileFault(FileOperation::setStatus, m_strFilePath);
+  if (fault != 0) {
+    errno = fault;
+    return false;
+  }
+  struct stat status {};
+  if (fstat(Descriptor(m_hFile), &status) != 0) return false;
+  OwnFile own;
+  if (FindOwnFile(m_strFilePath, &own)) {
+    // An own file keeps its private mode until its rename gives it these.
+    SetOwnFileFinalPermissions(m_strFilePath,
+                               PermissionsFor(attributes, own.startPermissions, own.umask));
+    return true;
+  }
+  const mode_t permissions =
+      static_cast<mode_t>(PermissionsFor(attributes, status.st_mode, ProcessUmask()));
+  // A file that has the permissions already is left alone: no failure on a file that may not
+  // be changed but needs no change.
+  if ((status.st_mode & 07777) == permissions) return true;
+  return fchmod(Descriptor(m_hFile), permissions) == 0;
 }
 
 void CFile::Rename(const char* from, const char* to) {
-  int fault = InjectedFileFault(FileOperation::rename, from);
+  OwnFile own;
+  const bool ownFile = FindOwnFile(from, &own);
+  int fault = ownFile ? ReadyOwnFileForRename(from, to, own) : 0;
+  if (fault == 0) fault = InjectedFileFault(FileOperation::rename, from);
   if (fault == 0 && std::rename(from, to) != 0) fault = errno;
+  if (fault == 0 && ownFile) {
+    // The name from is free now; should to hold anything but our file, someone swapped it in
+    // before the rename, and the rename moved that.
+    ForgetOwnFile(from);
+    if (!NamesOwnFile(to, own)) fault = EACCES;
+  }
   if (fault != 0) CFileException::ThrowOsError(fault, from);
 }
 
 void CFile::Remove(const char* path) {
   int fault = InjectedFileFault(FileOperation::remove, path);
+  OwnFile own;
+  if (fault == 0 && FindOwnFile(path, &own)) {
+    ForgetOwnFile(path);
+    if (!NamesOwnFile(path, own)) return;
+  }
   if (fault == 0 && ::unlink(path) != 0) fault = errno;
   if (fault != 0) CFileException::ThrowOsError(fault, path);
 }

@@ -23,6 +23,7 @@ struct CFileStatus {
   time_t m_atime = 0;  // last access
   uint64_t m_size = 0;
   uint32_t m_attribute = 0;  // the DOS attribute word of file_attributes.h
+  uint32_t m_mode = 0;       // the Unix file type and permission bits; 0 where there are none
   CString m_szFullName;
 };
 
@@ -40,9 +41,10 @@ class CFile {
     shareDenyRead = 0x0030,
     shareDenyNone = 0x0040,
     modeNoInherit = 0x0080,
-    modeCreate = 0x1000,      // create; truncate an existing file unless modeNoTruncate
-    modeNoTruncate = 0x2000,  // without modeCreate: open an existing file, a missing one fails
-    modeCreateNew = 0x10000,  // with modeCreate: fail with access denied when the name exists
+    modeCreate = 0x1000,          // create; truncate an existing file unless modeNoTruncate
+    modeNoTruncate = 0x2000,      // without modeCreate: open an existing file, a missing one fails
+    modeCreateNew = 0x10000,      // with modeCreate: fail with access denied when the name exists
+    modeCreatePrivate = 0x20000,  // with modeCreate: a created file gets 0600, not 0666
   };
   enum SeekPosition { begin = 0, current = 1, end = 2 };
   // The system's handle, opaque here: a descriptor or a Win32 HANDLE, -1 for none on both.
@@ -56,10 +58,15 @@ class CFile {
   CFile& operator=(const CFile&) = delete;
 
   // Opens path with the mode word. On failure answers FALSE and, when error is given, stores
-  // the cause, the system's error number and path in it. A folder, and an existing file whose
-  // read-only attribute is set when write access or a truncating create is asked for, fail with
-  // access denied (for every user, root included). A created file gets the mode 0666 less the
-  // process's umask. A missing file is "not found", a missing folder on the way "bad path".
+  // the cause, the system's error number and path in it. A folder, and an existing file whose read-only
+  // attribute is set when write access or a truncating create is asked for, fail with access
+  // denied (for every user, root included). A created file gets the mode 0666 (0600 with
+  // modeCreatePrivate) less the process's umask. A missing file is "not found", a missing
+  // folder on the way "bad path".
+  // A path that is one of the program's own temporary files (temporary_file.h) is opened only
+  // while it still names the file created there: never through a symbolic link, never created
+  // anew, and emptied only once it is open. Any other file at that name fails with access
+  // denied and is left as it is.
   bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
   // Reads up to count bytes at the position; returns how many were read (0 at the end). A read
@@ -90,12 +97,25 @@ class CFile {
   // FALSE, with status zeroed, when that fails.
   bool GetStatus(CFileStatus& status) const;
 
-  // Gives the file at path the status's last-access and last-write times and its attribute
-  // word (see SetFileAttributes). An invalid time value (-1) leaves that time at the present.
-  static void SetStatus(const char* path, const CFileStatus& status);
-  // Renames from over to, replacing a file there.
+  // Gives the open file the status's last-access and last-write times, after handing buffered
+  // bytes on so that they cannot change the last-write time again. An invalid time value (-1)
+  // leaves that time at the present. Throws CFileException with the path when that fails.
+  void SetTimes(const CFileStatus& status);
+  // Gives the open file the permissions PermissionsFor (file_attributes.h) makes of attributes,
+  // starting from the file's own permissions; for one of the program's own temporary files,
+  // from those it was created to start from, and the result is also what it gets before its
+  // rename. Answers FALSE when the file cannot be changed; errno then tells why.
+  bool SetAttributes(uint32_t attributes);
+
+  // Renames from over to, replacing a file there. When from is one of the program's own
+  // temporary files (by its full path), it is renamed only while from still names that file,
+  // which is first given its final permissions and, when it replaces a regular file, written
+  // out to the disk, so that a crash cannot leave an empty file in place of the old one; after
+  // the rename to must name it. Throws CFileException with from when the rename fails, and
+  // access denied when from or, after the rename, to names anything else.
   static void Rename(const char* from, const char* to);
-  // Removes the file at path.
+  // Removes the file at path. One of the program's own temporary files is removed only while
+  // path still names it; a name that holds anything else by now is left alone.
   static void Remove(const char* path);
 
   Handle m_hFile = hFileNull;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/core/fault_injection.h"
+#include "platform/core/own_files.h"
 
 uint32_t AttributesFromMode(mode_t mode) {
   uint32_t attributes = S_ISDIR(mode) ? kFileAttributeDirectory : kFileAttributeArchive;
@@ -33,19 +34,26 @@ uint32_t GetFileAttributes(const char* path) {
   return AttributesFromMode(status.st_mode);
 }
 
-bool SetFileAttributes(const char* path, uint32_t attributes) {
-  struct stat status {};
-  if (Injected(FileOperation::setStatus, path) || stat(path, &status) != 0) return false;
+uint32_t PermissionsFor(uint32_t attributes, uint32_t start, uint32_t umask) {
   const mode_t unixMode = static_cast<mode_t>(attributes >> 16);
-  mode_t permissions = status.st_mode & 0777;
-  if (S_ISREG(unixMode)) {
-    permissions = unixMode & 0777;
+  const mode_t type = unixMode & S_IFMT;
+  uint32_t permissions = start & 0777;
+  if (unixMode != 0 && (type == 0 || type == S_IFREG)) {
+    permissions = unixMode & 0777 & ~umask;
   } else if ((attributes & kFileAttributeReadOnly) == 0) {
     permissions |= S_IWUSR;
   }
-  if ((attributes & kFileAttributeReadOnly) != 0) permissions &= static_cast<mode_t>(~0222);
-  // A file that has the permissions already is left alone: one system call less for most
-  // extracted files, and no failure on a file that may not be changed but needs no change.
+  if ((attributes & kFileAttributeReadOnly) != 0) permissions &= ~0222u;
+  return permissions;
+}
+
+bool SetFileAttributes(const char* path, uint32_t attributes) {
+  struct stat status {};
+  if (Injected(FileOperation::setStatus, path) || stat(path, &status) != 0) return false;
+  const mode_t permissions =
+      static_cast<mode_t>(PermissionsFor(attributes, status.st_mode, ProcessUmask()));
+  // A file that has the permissions already is left alone: one system call less, and no
+  // failure on a file that may not be changed but needs no change.
   if ((status.st_mode & 07777) == permissions) return true;
   return chmod(path, permissions) == 0;
 }

@@ -17,10 +17,10 @@ inline constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 // when the owner may not write. On Windows the whole word the system keeps.
 uint32_t GetFileAttributes(const char* path);
 
-// Applies attributes to the file at path. When the high 16 bits hold a Unix regular-file mode,
-// its permission bits (0777 only) replace the file's on POSIX, and its owner's write bit
-// decides read-only on Windows; 0x01 then makes the file read-only. Without a Unix mode, a word
-// without 0x01 makes the file writable again (for the owner on POSIX). POSIX clears setuid,
-// setgid and sticky bits; Windows applies only the bits a file may be given (read-only, hidden,
+// Applies attributes to the file at path. When the high 16 bits hold a Unix mode (regular or
+// without a type), its permission bits (0777 only, less the umask) replace the file's on POSIX,
+// and its owner's write bit decides read-only on Windows; 0x01 then makes the file read-only.
+// Without a Unix mode, a word without 0x01 makes the file writable again (for the owner on
+// POSIX). POSIX clears setuid, setgid and sticky bits; Windows applies only the bits a file may be given (read-only, hidden,
 // system, archive, not indexed). Answers FALSE when the file cannot be changed.
 bool SetFileAttributes(const char* path, uint32_t attributes);

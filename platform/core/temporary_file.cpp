@@ -1,6 +1,7 @@
 // Exclusive creation under random names.
 #include "platform/core/temporary_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <random>
 #include <string>
+
+#include "platform/core/own_files.h"
 
 namespace {
 
@@ -30,11 +33,41 @@ CString FreshName() {
   return name + ".tmp";
 }
 
+bool ChangeOwner(int descriptor, uid_t owner, gid_t group) {
+  return fchown(descriptor, owner, group) == 0;
+}
+
+// Records the file just created at descriptor as the program's own, with the permissions it
+// starts from: those of the regular file at replaces, whose owner and group it also takes as
+// far as the process may give them away, or those of a new file. Answers 0 or the errno.
+int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces) {
+  struct stat created {};
+  if (fstat(descriptor, &created) != 0) return errno;
+  OwnFile own;
+  own.device = static_cast<uint64_t>(created.st_dev);
+  own.inode = static_cast<uint64_t>(created.st_ino);
+  own.umask = ProcessUmask();
+  own.startPermissions = 0666 & ~own.umask;
+  struct stat replaced {};
+  if (replaces != nullptr && lstat(replaces, &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+    own.startPermissions = replaced.st_mode & 0777;
+    // Only root may give a file away; anyone may give it a group of their own. Where neither
+    // is allowed the file stays the process's, which is no failure.
+    const bool givenAway = replaced.st_uid != created.st_uid &&
+                           ChangeOwner(descriptor, replaced.st_uid, replaced.st_gid);
+    if (!givenAway && replaced.st_gid != created.st_gid) {
+      ChangeOwner(descriptor, static_cast<uid_t>(-1), replaced.st_gid);
+    }
+  }
+  own.finalPermissions = own.startPermissions;
+  return RegisterOwnFile(fullPath, own) ? 0 : EMFILE;
+}
+
 }  // namespace
 
-CString CreateTemporaryFile(const CString& folder, CFile& file) {
-  const unsigned mode =
-      CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
+CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces) {
+  const unsigned mode = CFile::modeCreate | CFile::modeCreateNew | CFile::modeCreatePrivate |
+                        CFile::modeWrite | CFile::shareExclusive;
   // The prepared exception is owned here until it is thrown, also when memory runs out.
   std::unique_ptr<CFileException, void (*)(CFileException*)> error(
       new CFileException, [](CFileException* unused) { unused->Delete(); });
@@ -49,7 +82,13 @@ CString CreateTemporaryFile(const CString& folder, CFile& file) {
       ::unlink(path);
       throw;
     }
-    if (created) return path;
+    if (created) {
+      const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), file.GetFilePath(), replaces);
+      if (fault == 0) return path;
+      file.Abort();
+      ::unlink(path);
+      CFileException::ThrowOsError(fault, path);
+    }
     if (error->m_lOsError != EEXIST) break;
   }
   throw error.release();

@@ -1,5 +1,6 @@
 // Temporary files beside the file they are meant to replace: created exclusively, under a
-// fresh name in a given folder, with the permissions every newly created file gets.
+// fresh name in a given folder, private while they are written, and recorded as the program's
+// own files, which the file layer touches only while their names still hold them.
 #pragma once
 
 #include "platform/core/file.h"
@@ -7,10 +8,13 @@
 
 // Creates a new file in folder (empty: the current directory; otherwise it ends with '/')
 // under a name no file there has, ".tolvane-" followed by random letters and digits and
-// ".tmp", and opens it into file with write access. The file gets the mode 0666 less the
-// process's umask, as CFile gives every file it creates; an existing file is never opened,
-// not even through a symbolic link. Answers the path it created, folder followed by the name.
+// ".tmp", and opens it into file with write access; an existing file is never opened, not even
+// through a symbolic link. The file has the mode 0600 until CFile::Rename moves it; the
+// permissions it then gets, and that attribute words are applied to, start from those of the
+// regular file at replaces (whose owner and group it also takes where the process may give
+// them), or from 0666 less the umask when there is none. Answers the path it created, folder
+// followed by the name.
 // Throws CFileException with the path tried when the file cannot be created (a missing folder:
 // bad path; a folder that may not be written: access denied), and access denied when every
-// one of many fresh names is found taken.
-CString CreateTemporaryFile(const CString& folder, CFile& file);
+// one of many fresh names is found taken, or too many files are the program's own already.
+CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces = nullptr);

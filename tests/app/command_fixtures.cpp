@@ -44,11 +44,12 @@ void RunZipTool(const std::string& folder, const std::vector<std::string>& argum
 }
 
 std::string ArchiveOf(const std::string& name, const std::string& data, unsigned method,
-                      unsigned dosDate, unsigned externalAttr) {
+                      unsigned dosDate, unsigned externalAttr, unsigned versionMadeBy) {
   std::string compressed;
   EntryRecord entry = MakeEntry(name, data, method, &compressed);
   entry.dosDate = dosDate;
   entry.externalAttr = externalAttr;
+  entry.versionMadeBy = versionMadeBy;
   return OneEntryArchive(entry, compressed, entry);
 }
 

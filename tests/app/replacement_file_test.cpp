@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -34,18 +35,54 @@ TEST(ReplacementFileTest, CreatesTheDestinationWhenMissing) {
   EXPECT_EQ(ReadFileBytes(folder / "new.txt"), "x");
 }
 
-TEST(ReplacementFileTest, TemporaryFileLiesBesideTheDestinationWithOrdinaryPermissions) {
+TEST(ReplacementFileTest, TemporaryFileLiesBesideTheDestinationAndIsPrivate) {
   ScratchFolder folder;
   const mode_t previousMask = umask(022);
   {
     CReplacementFile file((folder / "a.txt").c_str());
     const std::string temporary(file.TemporaryPath());
     EXPECT_EQ(temporary.rfind(folder.path() + "/.tolvane-", 0), 0u) << temporary;
-    EXPECT_EQ(PermissionBits(temporary), 0644u);
+    EXPECT_EQ(PermissionBits(temporary), 0600u);
     EXPECT_EQ(folder.List().size(), 1u);
   }
   umask(previousMask);
   EXPECT_TRUE(folder.List().empty());
+}
+
+TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsAndAReplacedOneKeepsItsOwn) {
+  struct Row {
+    const char* what;
+    mode_t old;  // 0: no file before
+    mode_t mask;
+    mode_t after;
+  };
+  const Row rows[] = {
+      {"new under 022", 0, 022, 0644},     {"new under 077", 0, 077, 0600},
+      {"0600 under 022", 0600, 022, 0600}, {"0640 under 077", 0640, 077, 0640},
+      {"0755 under 077", 0755, 077, 0755}, {"setuid dropped", 04755, 022, 0755},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchFolder folder;
+    const std::string path = folder / "a.txt";
+    if (row.old != 0) {
+      WriteFileBytes(path, "old");
+      ASSERT_EQ(chmod(path.c_str(), row.old), 0);
+    }
+    const mode_t previousMask = umask(row.mask);
+    WriteThroughReplacement(path, "new");
+    umask(previousMask);
+    EXPECT_EQ(PermissionBits(path), row.after);
+  }
+}
+
+TEST(ReplacementFileTest, AHardLinkOfTheReplacedFileKeepsTheOldContent) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "old");
+  ASSERT_EQ(link((folder / "a.txt").c_str(), (folder / "b.txt").c_str()), 0);
+  WriteThroughReplacement(folder / "a.txt", "new");
+  EXPECT_EQ(ReadFileBytes(folder / "a.txt"), "new");
+  EXPECT_EQ(ReadFileBytes(folder / "b.txt"), "old");
 }
 
 TEST(ReplacementFileTest, TwoAtOnceGetDifferentNames) {

@@ -74,6 +74,7 @@ struct AttributeCase {
   const char* what;
   uint32_t externalAttr;
   mode_t expectedBits;  // with umask 022
+  uint32_t versionMadeBy = 0x0314;
 };
 
 class UnzipAttributeTest : public UnzipCommandTest,
@@ -81,7 +82,8 @@ class UnzipAttributeTest : public UnzipCommandTest,
 
 TEST_P(UnzipAttributeTest, StoredAttributesAreAppliedWithoutSpecialBits) {
   const mode_t previousMask = umask(022);
-  WriteArchive(ArchiveOf("a.txt", "attributes", 8, kLeapDay, GetParam().externalAttr));
+  WriteArchive(ArchiveOf("a.txt", "attributes", 8, kLeapDay, GetParam().externalAttr,
+                         GetParam().versionMadeBy));
   Unzip();
   umask(previousMask);
   EXPECT_EQ(PermissionBits(Data("a.txt")), GetParam().expectedBits);
@@ -96,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                     AttributeCase{"UnixModeReadOnlyBit", (0100664u << 16) | 0x01, 0444},
                     AttributeCase{"SetuidSetgidSticky", 0107755u << 16, 0755},
                     AttributeCase{"UnixSymbolicLink", 0120777u << 16, 0644},
-                    AttributeCase{"Invalid", 0xFFFFFFFF, 0444}),
+                    AttributeCase{"UnixModeWithoutType", 0600u << 16, 0600},
+                    AttributeCase{"UnixModeLessTheUmask", 0100777u << 16, 0755},
+                    AttributeCase{"UnixModeFromDosHostIgnored", 0100600u << 16, 0644, 0x0014},
+                    AttributeCase{"UnixModeFromNtfsHostIgnored", 0100600u << 16, 0644, 0x0A3F},
+                    AttributeCase{"Invalid", 0xFFFFFFFF, 0444},
+                    AttributeCase{"InvalidFromDosHost", 0xFFFFFFFF, 0444, 0}),
     [](const testing::TestParamInfo<AttributeCase>& param) {
       return std::string(param.param.what);
     });

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/core/file.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
@@ -55,59 +56,80 @@ TEST(FileAttributes, GetFileAttributesOfFileFolderAndMissingPath) {
   EXPECT_EQ(GetFileAttributes(path.c_str()), kInvalidFileAttributes);
 }
 
-TEST(FileAttributes, SetFileAttributesAppliesTheWordToPermissions) {
+TEST(FileAttributes, PermissionsForAppliesTheWordToTheStartingPermissions) {
   struct Row {
     const char* what;
-    mode_t before;
+    uint32_t start;
     uint32_t word;
-    mode_t after;
+    uint32_t umask;
+    uint32_t after;
   };
   const Row rows[] = {
-      {"archive keeps", 0640, 0x20, 0640},
-      {"normal keeps", 0640, 0x00, 0640},
-      {"read-only removes every write", 0666, 0x21, 0444},
-      {"not read-only gives the owner write", 0444, 0x20, 0644},
-      {"hidden and system change nothing", 0600, 0x26, 0600},
-      {"unix mode replaces", 0600, WithUnixMode(S_IFREG | 0755, 0x20), 0755},
-      {"unix mode 0", 0644, WithUnixMode(S_IFREG | 0000, 0x20), 0000},
-      {"unix mode with read-only", 0644, WithUnixMode(S_IFREG | 0664, 0x21), 0444},
-      {"setuid never applied", 0644, WithUnixMode(S_IFREG | 04755, 0x20), 0755},
-      {"setgid never applied", 0644, WithUnixMode(S_IFREG | 02755, 0x20), 0755},
-      {"sticky never applied", 0644, WithUnixMode(S_IFREG | 01777, 0x20), 0777},
-      {"setuid of the file cleared", 04755, 0x20, 0755},
-      {"folder mode is not a file mode", 0600, WithUnixMode(S_IFDIR | 0777, 0x10), 0600},
-      {"permission bits without file type", 0600, WithUnixMode(0777, 0x20), 0600},
+      {"archive keeps", 0640, 0x20, 022, 0640},
+      {"normal keeps", 0640, 0x00, 022, 0640},
+      {"read-only removes every write", 0666, 0x21, 022, 0444},
+      {"not read-only gives the owner write", 0444, 0x20, 022, 0644},
+      {"hidden and system change nothing", 0600, 0x26, 022, 0600},
+      {"start beyond the umask stays", 0666, 0x20, 077, 0666},
+      {"unix mode replaces", 0600, WithUnixMode(S_IFREG | 0755, 0x20), 022, 0755},
+      {"unix mode less the umask", 0600, WithUnixMode(S_IFREG | 0755, 0x20), 077, 0700},
+      {"unix mode 0", 0644, WithUnixMode(S_IFREG | 0000, 0x20), 022, 0000},
+      {"unix mode with read-only", 0644, WithUnixMode(S_IFREG | 0664, 0x21), 0, 0444},
+      {"setuid never applied", 0644, WithUnixMode(S_IFREG | 04755, 0x20), 022, 0755},
+      {"setgid never applied", 0644, WithUnixMode(S_IFREG | 02755, 0x20), 022, 0755},
+      {"sticky never applied", 0644, WithUnixMode(S_IFREG | 01777, 0x20), 0, 0777},
+      {"setuid of the start cleared", 04755, 0x20, 022, 0755},
+      {"folder mode is not a file mode", 0600, WithUnixMode(S_IFDIR | 0777, 0x10), 022, 0600},
+      {"link mode is not a file mode", 0600, WithUnixMode(S_IFLNK | 0777, 0x20), 022, 0600},
+      {"permission bits without file type", 0644, WithUnixMode(0600, 0x00), 022, 0600},
+      {"bits without type less the umask", 0600, WithUnixMode(0777, 0x00), 027, 0750},
   };
-  ScratchFolder folder;
-  const std::string path = folder / "f";
-  WriteFileBytes(path, "x");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    ASSERT_EQ(chmod(path.c_str(), row.before), 0);
-    EXPECT_TRUE(SetFileAttributes(path.c_str(), row.word));
-    EXPECT_EQ(PermissionsOf(path), row.after);
+    EXPECT_EQ(PermissionsFor(row.word, row.start, row.umask), row.after);
   }
 }
 
-TEST(FileAttributes, ReadOnlyWordRoundTripsThroughAFile) {
+TEST(FileAttributes, SetFileAttributesAppliesTheWordByPath) {
   ScratchFolder folder;
   const std::string path = folder / "f";
   WriteFileBytes(path, "x");
+  ASSERT_EQ(chmod(path.c_str(), 04640), 0);
   ASSERT_TRUE(SetFileAttributes(path.c_str(), kFileAttributeArchive | kFileAttributeReadOnly));
+  EXPECT_EQ(PermissionsOf(path), 0440u);
+  ASSERT_TRUE(SetFileAttributes(path.c_str(), WithUnixMode(0100600, 0x20)));
+  EXPECT_EQ(PermissionsOf(path), 0600u);
+  EXPECT_FALSE(SetFileAttributes((folder / "missing").c_str(), 0x20));
+}
+
+TEST(FileAttributes, SetAttributesChangesTheOpenFile) {
+  ScratchFolder folder;
+  const std::string path = folder / "f";
+  WriteFileBytes(path, "x");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+  ASSERT_TRUE(file.SetAttributes(kFileAttributeArchive | kFileAttributeReadOnly));
+  EXPECT_EQ(PermissionsOf(path), 0440u);
   EXPECT_EQ(GetFileAttributes(path.c_str()), kFileAttributeArchive | kFileAttributeReadOnly);
-  ASSERT_TRUE(SetFileAttributes(path.c_str(), kFileAttributeArchive));
+  ASSERT_TRUE(file.SetAttributes(kFileAttributeArchive));
+  EXPECT_EQ(PermissionsOf(path), 0640u);
   EXPECT_EQ(GetFileAttributes(path.c_str()), kFileAttributeArchive);
 }
 
-TEST(FileAttributes, SetFileAttributesAnswersFalseWhenTheFileCannotBeChanged) {
+TEST(FileAttributes, SetAttributesAnswersFalseWhenTheFileCannotBeChanged) {
+  CFile closed;
+  EXPECT_FALSE(closed.SetAttributes(0x20));
   ScratchFolder folder;
-  EXPECT_FALSE(SetFileAttributes((folder / "missing").c_str(), 0x20));
   const std::string path = folder / "f";
   WriteFileBytes(path, "x");
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
   const NthFileFault fault(
       {.operation = FileOperation::setStatus, .keepsFailing = true, .error = EPERM});
-  EXPECT_FALSE(SetFileAttributes(path.c_str(), 0x21));
+  EXPECT_FALSE(file.SetAttributes(0x21));
+  EXPECT_EQ(errno, EPERM);
   EXPECT_EQ(PermissionsOf(path), 0644u);
 }
 

@@ -1,4 +1,4 @@
-// CFile's status query and the static operations on paths: SetStatus, Rename, Remove.
+// CFile's status query and setting of times, and the static operations on paths: Rename, Remove.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -29,11 +29,10 @@ TEST(FileStatus, GetStatusReportsSizeTimesAttributesAndFullPath) {
   CFileStatus times;
   times.m_atime = kSomeTime - 10;
   times.m_mtime = kSomeTime;
-  times.m_attribute = kFileAttributeReadOnly;
-  CFile::SetStatus(path.c_str(), times);
-
   CFile file;
   ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+  file.SetTimes(times);
+  ASSERT_TRUE(file.SetAttributes(kFileAttributeReadOnly));
   CFileStatus status;
   ASSERT_TRUE(file.GetStatus(status));
   EXPECT_EQ(status.m_size, 5u);
@@ -72,24 +71,29 @@ TEST(FileStatus, GetStatusAnswersFalseWithZeroedStatusWhenItFails) {
   EXPECT_FALSE(file.GetStatus(status));
 }
 
-TEST(FileStatus, SetStatusSetsBothTimesAndTheAttributeWord) {
+// Sets status's times on the file at path through an open descriptor.
+void SetTimesOf(const std::string& path, const CFileStatus& status) {
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+  file.SetTimes(status);
+}
+
+TEST(FileStatus, SetTimesSetsBothTimesAfterTheBufferedBytes) {
   ScratchFolder folder;
   const std::string path = folder / "f";
-  WriteFileBytes(path, "x");
   CFileStatus status;
   status.m_ctime = 12345;  // no settable creation time here: ignored
   status.m_atime = kSomeTime + 7;
   status.m_mtime = kSomeTime;
-  status.m_attribute = kFileAttributeReadOnly | kFileAttributeArchive;
-  CFile::SetStatus(path.c_str(), status);
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+  file.Write("abc", 3);
+  file.SetTimes(status);
+  file.Close();
   const struct stat after = StatOf(path);
+  EXPECT_EQ(after.st_size, 3);
   EXPECT_EQ(after.st_mtime, kSomeTime);
   EXPECT_EQ(after.st_atime, kSomeTime + 7);
-  EXPECT_EQ(after.st_mode & 0222, 0u);
-
-  status.m_attribute = kFileAttributeNormal;
-  CFile::SetStatus(path.c_str(), status);
-  EXPECT_NE(StatOf(path).st_mode & S_IWUSR, 0u);
 }
 
 TEST(FileStatus, InvalidTimeLeavesThatTimeAtThePresent) {
@@ -100,32 +104,31 @@ TEST(FileStatus, InvalidTimeLeavesThatTimeAtThePresent) {
   CFileStatus status;
   status.m_atime = kInvalidTime;
   status.m_mtime = kSomeTime;
-  CFile::SetStatus(path.c_str(), status);
+  SetTimesOf(path, status);
   EXPECT_GE(StatOf(path).st_atime, before);
   EXPECT_EQ(StatOf(path).st_mtime, kSomeTime);
 
   status.m_atime = kSomeTime;
   status.m_mtime = kInvalidTime;
-  CFile::SetStatus(path.c_str(), status);
+  SetTimesOf(path, status);
   EXPECT_EQ(StatOf(path).st_atime, kSomeTime);
   EXPECT_GE(StatOf(path).st_mtime, before);
 }
 
-TEST(FileStatus, SetStatusFailuresThrowWithThePath) {
-  ScratchFolder folder;
-  const std::string missing = folder / "missing";
-  const CaughtFileError notFound =
-      CatchFileError([&] { CFile::SetStatus(missing.c_str(), CFileStatus()); });
-  EXPECT_TRUE(notFound.thrown);
-  EXPECT_EQ(notFound.cause, CFileException::fileNotFound);
-  EXPECT_EQ(notFound.fileName, missing);
+TEST(FileStatus, SetTimesFailuresThrowWithThePath) {
+  CFile closed;
+  const CaughtFileError notOpen = CatchFileError([&] { closed.SetTimes(CFileStatus()); });
+  EXPECT_TRUE(notOpen.thrown);
+  EXPECT_EQ(notOpen.osError, EBADF);
 
+  ScratchFolder folder;
   const std::string path = folder / "f";
   WriteFileBytes(path, "x");
+  CFile file;
+  ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
   const NthFileFault fault(
       {.operation = FileOperation::setStatus, .keepsFailing = true, .error = EROFS});
-  const CaughtFileError injected =
-      CatchFileError([&] { CFile::SetStatus(path.c_str(), CFileStatus()); });
+  const CaughtFileError injected = CatchFileError([&] { file.SetTimes(CFileStatus()); });
   EXPECT_TRUE(injected.thrown);
   EXPECT_EQ(injected.cause, CFileException::accessDenied);
   EXPECT_EQ(injected.osError, EROFS);

@@ -25,6 +25,8 @@ const char* OperationName(FileOperation operation) {
       return "status";
     case FileOperation::setStatus:
       return "setStatus";
+    case FileOperation::sync:
+      return "sync";
   }
   return "?";
 }

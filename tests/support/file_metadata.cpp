@@ -27,6 +27,8 @@ time_t ModificationTime(const std::string& path) { return StatusOf(path).st_mtim
 time_t AccessTime(const std::string& path) { return StatusOf(path).st_atime; }
 mode_t PermissionBits(const std::string& path) { return StatusOf(path).st_mode & 07777; }
 
+uint32_t UnixMode(const std::string& path) { return StatusOf(path).st_mode & 0xFFFF; }
+
 void MakeReadOnly(const std::string& path) {
   if (chmod(path.c_str(), 0444) != 0) throw std::runtime_error("cannot chmod " + path);
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -17,5 +18,8 @@ time_t AccessTime(const std::string& path);
 // The permission and special bits of path (symbolic links followed). Throws std::runtime_error
 // when path cannot be queried.
 mode_t PermissionBits(const std::string& path);
+// The whole mode of path, file type included, as a Unix archiver stores it (symbolic links
+// followed). Throws std::runtime_error when path cannot be queried.
+uint32_t UnixMode(const std::string& path);
 // Takes every write permission away from path (mode 0444). Throws std::runtime_error on error.
 void MakeReadOnly(const std::string& path);

@@ -1,0 +1,31 @@
+// The program's own temporary files: which names the program created, which file each name
+// held when it was created, and the permissions each is to have when it takes its final name.
+// Only the platform's file layer uses this table: it opens, renames and removes a name found
+// here only while the name still holds that file, and removes every name in it when a signal
+// interrupts the program.
+#pragma once
+
+#include <cstdint>
+
+struct OwnFile {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint32_t startPermissions = 0;  // the permission bits an attribute word is applied to
+  uint32_t finalPermissions = 0;  // the permission bits the file gets before its rename
+  uint32_t umask = 0;             // the process's umask when the file was created
+};
+
+// Records fullPath (below PATH_MAX bytes) as the program's own file. Answers FALSE when the
+// table is full. Thread-safe.
+bool RegisterOwnFile(const char* fullPath, const OwnFile& file);
+// Fills file with what was recorded for fullPath; FALSE when fullPath is not recorded.
+bool FindOwnFile(const char* fullPath, OwnFile* file);
+// Changes the final permissions recorded for fullPath; does nothing when it is not recorded.
+void SetOwnFileFinalPermissions(const char* fullPath, uint32_t permissions);
+// Forgets fullPath; its name is no longer the program's to remove.
+void ForgetOwnFile(const char* fullPath);
+// Unlinks every recorded name. Async-signal-safe: only unlink(2) and lock-free reads.
+void RemoveOwnFilesNow();
+
+// The process's umask, read without changing it.
+uint32_t ProcessUmask();
