@@ -134,7 +134,8 @@ void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* 
   entry.centralHeader = static_cast<unsigned char*>(AllocateMemory(entry.centralHeaderSize));
 
   PutValue(0, kCentralHeaderSignature, 4);
-  PutValue(kCentralVersionMadeBy, kVersionMadeBy, 2);
+  PutValue(kCentralVersionMadeBy,
+           (info->externalAttr >> 16) != 0 ? kVersionMadeByUnix : kVersionMadeBy, 2);
   PutValue(kCentralVersionNeeded, kVersionNeeded, 2);
   PutValue(kCentralFlag, entry.flag, 2);
   PutValue(kCentralMethod, entry.method, 2);

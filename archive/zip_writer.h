@@ -140,8 +140,10 @@ class CZipWriter : public CZipFileBase {
 
   // Fills info's modTime with the source's last-modification time from its status query
   // (0 when the query fails, which the DOS conversion clamps to 1980) and its externalAttr
-  // with the attribute word of the source's path (the open file's own word when the path no
-  // longer answers). Changes nothing else of info, uses no writer state, raises nothing.
+  // with the open file's Unix mode in the high 16 bits (none where the platform has none) and
+  // the attribute word of the source's path in the low 16 (the open file's own word when the
+  // path no longer answers). Changes nothing else of info, uses no writer state, raises
+  // nothing. An entry whose high 16 bits are not 0 is made by host 3 (Unix).
   void FillNewEntryInfo(ZipNewEntryInfo* info, CFile* source) const;
 
  private:

@@ -12,5 +12,8 @@ void CZipWriter::FillNewEntryInfo(ZipNewEntryInfo* info, CFile* source) const {
   // word from the status stands in, since the invalid word 0xFFFFFFFF would claim every
   // attribute (a folder, read-only, hidden) for the entry.
   const uint32_t attributes = GetFileAttributes(source->GetFilePath());
-  info->externalAttr = attributes != kInvalidFileAttributes ? attributes : status.m_attribute;
+  const uint32_t word = attributes != kInvalidFileAttributes ? attributes : status.m_attribute;
+  // The high 16 bits carry the open file's whole Unix mode, type bits included, as Unix peers
+  // store and read it; they stay 0 where the platform has none.
+  info->externalAttr = (status.m_mode << 16) | (word & 0xFFFF);
 }

@@ -152,8 +152,10 @@ TEST(ZipCommandTest, StoresTheAttributesWritableAndReadOnly) {
   WriteFileBytes(folder / "r.txt", "r");
   MakeReadOnly(folder / "r.txt");
   Zip({folder / "w.txt", folder / "r.txt"});
-  EXPECT_EQ(ReadOnlyEntry(folder / "w.zip").central.externalAttr, 0x20u);
-  EXPECT_EQ(ReadOnlyEntry(folder / "r.zip").central.externalAttr, 0x21u);
+  EXPECT_EQ(ReadOnlyEntry(folder / "w.zip").central.externalAttr,
+            (UnixMode(folder / "w.txt") << 16) | 0x20u);
+  EXPECT_EQ(ReadOnlyEntry(folder / "r.zip").central.externalAttr, (0100444u << 16) | 0x21u);
+  EXPECT_EQ(ReadOnlyEntry(folder / "r.zip").central.versionMadeBy, 0x0314u);
   EXPECT_EQ(ReadOnlyEntry(folder / "r.zip").central.internalAttr, 0u);
 }
 

@@ -39,10 +39,12 @@ TEST(FillNewEntryInfoTest, TakesTheModificationTimeAndTheAttributes) {
   MakeReadOnly(folder / "r.txt");
   const ZipNewEntryInfo writable = FilledInfo(folder / "w.txt");
   EXPECT_EQ(writable.modTime, 951831930);
-  EXPECT_EQ(writable.externalAttr, 0x20u);
+  // The high 16 bits hold the whole Unix mode, type bits included, the low ones the DOS word.
+  EXPECT_EQ(writable.externalAttr, (UnixMode(folder / "w.txt") << 16) | 0x20u);
+  EXPECT_EQ(writable.externalAttr >> 16 & 0170000, 0100000u);
   EXPECT_EQ(writable.dosDate, 0u);
   EXPECT_EQ(writable.internalAttr, 0u);
-  EXPECT_EQ(FilledInfo(folder / "r.txt").externalAttr, 0x21u);
+  EXPECT_EQ(FilledInfo(folder / "r.txt").externalAttr, (UnixMode(folder / "r.txt") << 16) | 0x21u);
 }
 
 TEST(FillNewEntryInfoTest, FailedQueriesGiveTimeZeroAndTheOpenFilesAttributes) {
@@ -65,7 +67,7 @@ TEST(FillNewEntryInfoTest, FailedQueriesGiveTimeZeroAndTheOpenFilesAttributes) {
     writer.FillNewEntryInfo(&attributesFail, &source);
   }
   EXPECT_NE(attributesFail.modTime, 0);
-  EXPECT_EQ(attributesFail.externalAttr, 0x21u);
+  EXPECT_EQ(attributesFail.externalAttr, (UnixMode(folder / "r.txt") << 16) | 0x21u);
 }
 
 // Writes "data" to a new file at path and hands it to ApplyEntryInfo with info.
@@ -112,8 +114,8 @@ TEST(ApplyEntryInfoTest, FailureToSetTheTimesNamesTheFile) {
   ZipEntryInfo info{};
   info.modTime = 951831930;
   const std::string path = folder / "t.txt";
-  // Operations on t.txt: open, the write at close, close, then setting the status.
-  NthFileFault fault(4, EIO, "t.txt");
+  // Operations on t.txt: open, the write of the buffered bytes, then setting the times.
+  NthFileFault fault(3, EIO, "t.txt");
   const CaughtFileError failure = CatchFileError([&] { ApplyTo(path, info); });
   EXPECT_EQ(fault.FailedOperation(), FileOperation::setStatus);
   EXPECT_TRUE(failure.thrown);  // a CFileException: CatchFileError lets any other class through

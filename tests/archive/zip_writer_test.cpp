@@ -28,6 +28,8 @@ std::string Bytes(std::initializer_list<int> values) {
 // level, at offset.
 EntryRecord ExpectedCentral(const EntrySpec& entry, uint32_t flag, uint32_t offset) {
   EntryRecord record;
+  // An entry that carries a Unix mode is made by Unix (host 3), version 2.0.
+  record.versionMadeBy = (entry.externalAttr >> 16) != 0 ? 0x0314 : 0;
   record.flag = flag;
   record.dosDate = entry.dosDate;
   record.crc = Crc32(entry.data);
@@ -86,6 +88,7 @@ TEST_F(ZipWriterTest, OneEntryHoldsTheFixedFieldsInBothHeaders) {
   EXPECT_EQ(dataOffset, 35u);  // 30 bytes and the 5-byte name
   const EntryRecord expected = ExpectedCentral(entry, 2, 0);
   EntryRecord expectedLocal = expected;  // the central-only fields read back as 0 and empty
+  expectedLocal.versionMadeBy = 0;
   expectedLocal.internalAttr = 0;
   expectedLocal.externalAttr = 0;
   ExpectSameFields(local, expectedLocal);
@@ -230,10 +233,10 @@ TEST_F(ZipWriterTest, OpeningAnEntryFinishesTheOpenOne) {
 
 TEST_F(ZipWriterTest, ExtraFieldsGoToTheirHeadersAndCommentsToTheDirectory) {
   const EntrySpec entry{.name = "e",
-                       .data = "payload",
-                       .comment = "entry comment",
-                       .localExtra = Bytes({0x55, 0x54, 5, 0, 1, 2, 3, 4, 5}),
-                       .globalExtra = Bytes({0x75, 0x70, 1, 0, 9})};
+                        .data = "payload",
+                        .comment = "entry comment",
+                        .localExtra = Bytes({0x55, 0x54, 5, 0, 1, 2, 3, 4, 5}),
+                        .globalExtra = Bytes({0x75, 0x70, 1, 0, 9})};
   const std::string bytes = WriteArchive(Path(), {entry}, "archive comment");
   size_t dataOffset = 0;
   const EntryRecord local = ReadLocalHeader(bytes, 0, &dataOffset);
@@ -251,8 +254,8 @@ TEST_F(ZipWriterTest, CentralDirectoryOverSeveralBlocksComesOutInClosingOrder) {
   uint32_t offset = 0;
   for (int i = 0; i < 80; ++i) {
     EntrySpec entry{.name = "folder/entry-" + std::to_string(i) + std::string(40, 'n'),
-                   .data = TextLikeBytes(static_cast<size_t>(100 + i), static_cast<unsigned>(i)),
-                   .comment = std::string(static_cast<size_t>(i), 'c')};
+                    .data = TextLikeBytes(static_cast<size_t>(100 + i), static_cast<unsigned>(i)),
+                    .comment = std::string(static_cast<size_t>(i), 'c')};
     const EntryRecord central = ExpectedCentral(entry, 2, offset);
     expectedDirectory += CentralHeader(central);
     offset += 30 + static_cast<uint32_t>(central.name.size()) + central.compressedSize;
