@@ -58,9 +58,9 @@ class CFile {
   CFile& operator=(const CFile&) = delete;
 
   // Opens path with the mode word. On failure answers FALSE and, when error is given, stores
-  // the cause, the system's error number and path in it. A folder, and an existing file whose read-only
-  // attribute is set when write access or a truncating create is asked for, fail with access
-  // denied (for every user, root included). A created file gets the mode 0666 (0600 with
+  // the cause, the system's error number and path in it. A folder, and an existing file whose
+  // read-only attribute is set when write access or a truncating create is asked for, fail with
+  // access denied (for every user, root included). A created file gets the mode 0666 (0600 with
   // modeCreatePrivate) less the process's umask. A missing file is "not found", a missing
   // folder on the way "bad path".
   // A path that is one of the program's own temporary files (temporary_file.h) is opened only

@@ -1,12 +1,12 @@
 // Attribute words from and to POSIX modes.
 #include "platform/core/file_attributes.h"
-#include "platform/core/mode_attributes.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 
 #include "platform/core/fault_injection.h"
+#include "platform/core/mode_attributes.h"
 #include "platform/core/own_files.h"
 
 uint32_t AttributesFromMode(mode_t mode) {

@@ -21,6 +21,7 @@ uint32_t GetFileAttributes(const char* path);
 // without a type), its permission bits (0777 only, less the umask) replace the file's on POSIX,
 // and its owner's write bit decides read-only on Windows; 0x01 then makes the file read-only.
 // Without a Unix mode, a word without 0x01 makes the file writable again (for the owner on
-// POSIX). POSIX clears setuid, setgid and sticky bits; Windows applies only the bits a file may be given (read-only, hidden,
-// system, archive, not indexed). Answers FALSE when the file cannot be changed.
+// POSIX). POSIX clears setuid, setgid and sticky bits; Windows applies only the bits a file may be
+// given (read-only, hidden, system, archive, not indexed). Answers FALSE when the file cannot be
+// changed.
 bool SetFileAttributes(const char* path, uint32_t attributes);

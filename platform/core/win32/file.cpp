@@ -267,25 +267,25 @@ bool CFile::GetStatus(CFileStatus& status) const {
   return true;
 }
 
-void CFile::SetStatus(const char* path, const CFileStatus& status) {
-  DWORD fault = Injected(FileOperation::setStatus, path);
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  if (fault == 0) {
-    handle = CreateFileW(SystemPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) fault = GetLastError();
-  }
+void CFile::SetTimes(const CFileStatus& status) {
+  Flush();
+  DWORD fault = Injected(FileOperation::setStatus, m_strFilePath);
+  if (fault == 0 && m_hFile == hFileNull) fault = ERROR_INVALID_HANDLE;
   if (fault == 0) {
     const time_t now = CurrentTime();
     const FILETIME created = FileTimeFromTime(status.m_ctime, now);
     const FILETIME accessed = FileTimeFromTime(status.m_atime, now);
     const FILETIME written = FileTimeFromTime(status.m_mtime, now);
-    if (!SetFileTime(handle, &created, &accessed, &written)) fault = GetLastError();
+    if (!SetFileTime(SystemHandle(m_hFile), &created, &accessed, &written)) {
+      fault = GetLastError();
+    }
   }
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  if (fault == 0 && !SetFileAttributes(path, status.m_attribute)) fault = GetLastError();
-  if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), path);
+  if (fault != 0) Fail(static_cast<int>(fault));
+}
+
+bool CFile::SetAttributes(uint32_t attributes) {
+  if (m_hFile == hFileNull) return false;
+  return SetFileAttributes(m_strFilePath, attributes);
 }
 
 void CFile::Rename(const char* from, const char* to) {

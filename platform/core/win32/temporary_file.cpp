@@ -29,7 +29,9 @@ CString FreshName() {
 
 }  // namespace
 
-CString CreateTemporaryFile(const CString& folder, CFile& file) {
+// A new file here takes the permissions its folder hands down; the file it replaces changes
+// nothing about them.
+CString CreateTemporaryFile(const CString& folder, CFile& file, const char*) {
   const unsigned mode =
       CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
   std::unique_ptr<CFileException, void (*)(CFileException*)> error(
