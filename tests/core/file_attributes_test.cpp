@@ -1,6 +1,5 @@
 // The DOS attribute word: built from a POSIX mode, and applied to a file's permissions.
 #include "platform/core/file_attributes.h"
-#include "platform/core/mode_attributes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "platform/core/mode_attributes.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 
