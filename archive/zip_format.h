@@ -59,9 +59,11 @@ static_assert(kEndCommentLength + 2 == kEndRecordSize);
 // high 16 bits is made by host 3 (Unix), version 2.0, as every Unix peer then reads that mode;
 // any other entry by host 0 (MS-DOS), which has only the attribute word.
 inline constexpr uint32_t kHostUnix = 3;
+// An entry or archive that carries Zip64 fields needs version 4.5.
 inline constexpr uint32_t kVersionMadeBy = 0;
 inline constexpr uint32_t kVersionMadeByUnix = (kHostUnix << 8) | 20;
 inline constexpr uint32_t kVersionNeeded = 20;
+inline constexpr uint32_t kVersionNeededZip64 = 45;
 inline constexpr uint32_t kMethodStored = 0;
 inline constexpr uint32_t kMethodDeflated = 8;
 
@@ -76,16 +78,19 @@ inline constexpr uint32_t kFlagUtf8Name = 0x800;    // the name is UTF-8
 inline constexpr uint32_t kExtraZip64 = 0x0001;
 inline constexpr uint32_t kExtraUnicodePath = 0x7075;
 
-// Field widths: what a 16-bit length or count and a 32-bit size or offset can hold.
+// Field widths: what a 16-bit length can hold. Sizes, offsets and the entry count that do not
+// fit their fields go to Zip64 records (below).
 inline constexpr uint32_t kMaxFieldLength = 0xFFFF;
-inline constexpr uint32_t kMaxEntryCount = 0xFFFF;
-inline constexpr uint64_t kMaxOffset = 0xFFFFFFFF;
 
-// Zip64: a 32-bit size or offset field holding kZip64Marker defers to the Zip64 extended
-// information extra field, whose local form holds the uncompressed then the compressed size,
-// 8 bytes each.
+// Zip64: a 32-bit size or offset field holding kZip64Marker, or a 16-bit entry count holding
+// kZip64CountMarker, defers to a Zip64 record. In the Zip64 extended information extra field
+// each value takes kZip64ValueSize bytes, in the order uncompressed size, compressed size,
+// local header offset, and the field holds only those whose header fields hold the marker;
+// its local form holds both sizes.
 inline constexpr uint32_t kZip64Marker = 0xFFFFFFFF;
-inline constexpr uint32_t kZip64LocalSizesLength = 16;
+inline constexpr uint32_t kZip64CountMarker = 0xFFFF;
+inline constexpr uint32_t kZip64ValueSize = 8;
+inline constexpr uint32_t kZip64LocalSizesLength = 2 * kZip64ValueSize;
 // Every extra field record starts with its 2-byte header ID and 2-byte data length.
 inline constexpr uint32_t kExtraRecordHeaderSize = 4;
 

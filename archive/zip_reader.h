@@ -10,7 +10,8 @@
 #include "archive/zip_file_base.h"
 #include "platform/core/file.h"
 
-// The current entry's central directory file header, each field zero-extended.
+// The current entry's central directory file header, each field zero-extended; a size whose
+// field holds the Zip64 marker is the value of the entry's Zip64 field.
 struct ZipEntryInfo {
   uint32_t versionMadeBy;
   uint32_t versionNeeded;
@@ -18,8 +19,8 @@ struct ZipEntryInfo {
   uint32_t method;  // 0 stored, 8 deflated; others are refused only by OpenEntry
   uint32_t dosDate;
   uint32_t crc;
-  uint32_t compressedSize;
-  uint32_t uncompressedSize;
+  uint64_t compressedSize;
+  uint64_t uncompressedSize;
   uint32_t fileNameLength;
   uint32_t extraFieldLength;
   uint32_t commentLength;
@@ -39,8 +40,8 @@ struct ZipReadEntry {
   int streamInitialised;
   uint32_t crc;
   uint32_t storedCrc;
-  uint32_t compressedRemaining;
-  uint32_t uncompressedRemaining;
+  uint64_t compressedRemaining;
+  uint64_t uncompressedRemaining;
   uint32_t method;
   uint64_t bytesBeforeArchive;
   // TRUE once the data was found to end before uncompressedRemaining reached 0 (the deflate
@@ -73,7 +74,7 @@ struct ZipReaderStorage {
   uint64_t centralDirSize = 0;
   uint64_t centralDirOffset = 0;
   ZipEntryInfo currentInfo{};
-  uint32_t currentLocalHeaderOffset = 0;
+  uint64_t currentLocalHeaderOffset = 0;
   ZipReadEntry* readEntry = nullptr;
 };
 
@@ -133,9 +134,13 @@ class CZipReader : public CZipFileBase {
   bool Zip64EndRecordAt(uint64_t start, uint64_t locator);
   // TRUE when the file holds a central header's signature at the file position position.
   bool CentralHeaderAt(uint64_t position);
-  void ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffset, char* fileName,
+  void ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffset, char* fileName,
                          uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                          char* comment, uint32_t commentSize);
+  // Replaces the central values that hold the Zip64 marker (the sizes in info, localHeaderOffset)
+  // by those of the Zip64 field among the central extra records at extraStart; refuses a
+  // marker that the field does not give a value for.
+  void ApplyZip64Field(uint64_t extraStart, ZipEntryInfo* info, uint64_t* localHeaderOffset);
   uint32_t CheckLocalHeader();
   // Compares the central sizes with the Zip64 field of the local extra field at extraStart,
   // for the local size fields that hold the Zip64 marker.

@@ -7,7 +7,7 @@
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
 
-void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffset, char* fileName,
+void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffset, char* fileName,
                                    uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                                    char* comment, uint32_t commentSize) {
   SeekArchive(m_storage.currentEntryPos);
@@ -22,15 +22,21 @@ void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffs
   GetLong(info->dosDate);
   info->modTime = TimeFromDosDateTime(info->dosDate);
   GetLong(info->crc);
-  GetLong(info->compressedSize);
-  GetLong(info->uncompressedSize);
+  uint32_t compressedSize = 0;
+  uint32_t uncompressedSize = 0;
+  GetLong(compressedSize);
+  GetLong(uncompressedSize);
+  info->compressedSize = compressedSize;
+  info->uncompressedSize = uncompressedSize;
   info->fileNameLength = ShortField();
   info->extraFieldLength = ShortField();
   info->commentLength = ShortField();
   info->diskNumberStart = ShortField();
   info->internalAttr = ShortField();
   GetLong(info->externalAttr);
-  GetLong(*localHeaderOffset);
+  uint32_t offset = 0;
+  GetLong(offset);
+  *localHeaderOffset = offset;
 
   // pending counts the bytes of the variable part passed over without being read; the file
   // stands that many bytes before the next field to read.
@@ -54,5 +60,27 @@ void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint32_t* localHeaderOffs
     if (info->commentLength < commentSize) comment[info->commentLength] = '\0';
     if (pending > 0) m_storage.file.Seek(pending, CFile::current);
     if (n > 0) ReadBytes(comment, n);
+  }
+  if (compressedSize == zip_format::kZip64Marker || uncompressedSize == zip_format::kZip64Marker ||
+      offset == zip_format::kZip64Marker) {
+    ApplyZip64Field(
+        m_storage.currentEntryPos + zip_format::kCentralHeaderSize + info->fileNameLength, info,
+        localHeaderOffset);
+  }
+}
+
+void CZipReader::ApplyZip64Field(uint64_t extraStart, ZipEntryInfo* info,
+                                 uint64_t* localHeaderOffset) {
+  uint32_t dataLength = 0;
+  if (!FindZip64Field(extraStart, info->extraFieldLength, &dataLength)) {
+    RaiseError(ZIPERR_BAD_ARCHIVE);
+  }
+  // The field holds the marked values only, in this order; one too short for them is damaged.
+  uint64_t* const values[] = {&info->uncompressedSize, &info->compressedSize, localHeaderOffset};
+  for (uint64_t* value : values) {
+    if (*value != zip_format::kZip64Marker) continue;
+    if (dataLength < zip_format::kZip64ValueSize) RaiseError(ZIPERR_BAD_ARCHIVE);
+    *value = Zip64Value();
+    dataLength -= zip_format::kZip64ValueSize;
   }
 }

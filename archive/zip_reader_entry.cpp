@@ -44,10 +44,8 @@ void CZipReader::ReleaseReadEntry() {
 void CZipReader::OpenEntry() {
   if (m_storage.readEntry != nullptr) CloseEntry();
   const ZipEntryInfo& info = m_storage.currentInfo;
-  const uint64_t dataStart = static_cast<uint64_t>(m_storage.currentLocalHeaderOffset) +
-                             zip_format::kLocalHeaderSize + CheckLocalHeader();
-  // Data that would reach past 4 GiB lies where no 32-bit archive offset can point.
-  if (dataStart + info.compressedSize > zip_format::kMaxOffset) RaiseError(ZIPERR_BAD_ARCHIVE);
+  const uint64_t dataStart =
+      m_storage.currentLocalHeaderOffset + zip_format::kLocalHeaderSize + CheckLocalHeader();
 
   CreateReadEntry();
   ZipReadEntry* entry = m_storage.readEntry;
@@ -78,7 +76,8 @@ int32_t CZipReader::ReadEntryData(void* buffer, uint32_t size) {
   if (size == 0 || buffer == nullptr) return 0;
   if (entry->endedShort) RaiseError(ZIPERR_BAD_ARCHIVE);
   entry->stream.next_out = static_cast<Bytef*>(buffer);
-  entry->stream.avail_out = std::min({size, entry->uncompressedRemaining, kMaxDelivery});
+  entry->stream.avail_out =
+      static_cast<uInt>(std::min<uint64_t>({size, entry->uncompressedRemaining, kMaxDelivery}));
 
   // Every pass delivers at least one byte or raises, and avail_out never exceeds
   // uncompressedRemaining, so the loop ends with the caller's room or the entry used up.
@@ -92,7 +91,8 @@ int32_t CZipReader::ReadEntryData(void* buffer, uint32_t size) {
 
 void CZipReader::RefillWindow(ZipReadEntry* entry) {
   if (entry->stream.avail_in > 0 || entry->compressedRemaining == 0) return;
-  const uint32_t n = std::min(entry->compressedRemaining, ZipReadEntry::kInputBufferSize);
+  const uint32_t n = static_cast<uint32_t>(
+      std::min<uint64_t>(entry->compressedRemaining, ZipReadEntry::kInputBufferSize));
   m_storage.file.Seek(static_cast<int64_t>(entry->bytesBeforeArchive + entry->posInArchive),
                       CFile::begin);
   if (m_storage.file.Read(entry->inputBuffer, n) < n) {

@@ -8,12 +8,6 @@ using zip_format::kZip64Marker;
 
 uint32_t CZipReader::CheckLocalHeader() {
   const ZipEntryInfo& central = m_storage.currentInfo;
-  // Markers in the central directory mean its real values stand in a Zip64 field, which this
-  // reader does not take from the central directory.
-  if (central.compressedSize == kZip64Marker || central.uncompressedSize == kZip64Marker ||
-      m_storage.currentLocalHeaderOffset == kZip64Marker) {
-    RaiseError(ZIPERR_BAD_ARCHIVE);
-  }
   SeekArchive(m_storage.currentLocalHeaderOffset);
   uint32_t signature = 0;
   GetLong(signature);
@@ -48,9 +42,9 @@ uint32_t CZipReader::CheckLocalHeader() {
   if (nameLength != central.fileNameLength) RaiseError(ZIPERR_BAD_ARCHIVE);
   const uint32_t extraLength = ShortField();
   if (compressedMarked || uncompressedMarked) {
-    CheckZip64LocalSizes(static_cast<uint64_t>(m_storage.currentLocalHeaderOffset) +
-                             zip_format::kLocalHeaderSize + nameLength,
-                         extraLength, compressedMarked, uncompressedMarked);
+    CheckZip64LocalSizes(
+        m_storage.currentLocalHeaderOffset + zip_format::kLocalHeaderSize + nameLength, extraLength,
+        compressedMarked, uncompressedMarked);
   }
   return nameLength + extraLength;
 }
@@ -62,7 +56,8 @@ void CZipReader::CheckZip64LocalSizes(uint64_t extraStart, uint32_t extraLength,
   // A local Zip64 field carries both sizes, uncompressed first. One that is shorter holds only
   // the values whose local fields are marked, in the same order.
   const bool both = dataLength >= zip_format::kZip64LocalSizesLength;
-  const uint32_t needed = (uncompressedMarked ? 8 : 0) + (compressedMarked ? 8 : 0);
+  const uint32_t needed = (uncompressedMarked ? zip_format::kZip64ValueSize : 0) +
+                          (compressedMarked ? zip_format::kZip64ValueSize : 0);
   if (dataLength < needed) RaiseError(ZIPERR_BAD_ARCHIVE);
   uint64_t uncompressedSize = m_storage.currentInfo.uncompressedSize;
   uint64_t compressedSize = m_storage.currentInfo.compressedSize;

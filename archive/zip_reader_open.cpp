@@ -118,9 +118,8 @@ uint64_t CZipReader::LocateEndRecord() {
       }
     }
   }
-  // 0 marks a search without result, so a signature at position 0 is never taken. An end
-  // record past 4 GiB cannot be described by the archive's 32-bit offsets.
-  if (found == 0 || found > zip_format::kMaxOffset) RaiseError(ZIPERR_BAD_ARCHIVE);
+  // 0 marks a search without result, so a signature at position 0 is never taken.
+  if (found == 0) RaiseError(ZIPERR_BAD_ARCHIVE);
   return found;
 }
 
@@ -134,7 +133,7 @@ void CZipReader::GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileN
                               void* extraField, uint32_t extraFieldSize, char* comment,
                               uint32_t commentSize) {
   ZipEntryInfo scratchInfo{};
-  uint32_t scratchOffset = 0;
+  uint64_t scratchOffset = 0;
   ReadCentralHeader(info != nullptr ? info : &scratchInfo, &scratchOffset, fileName, fileNameSize,
                     extraField, extraFieldSize, comment, commentSize);
 }

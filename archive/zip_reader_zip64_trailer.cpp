@@ -44,7 +44,7 @@ bool CZipReader::Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields,
   const uint64_t offset = Zip64Value();
   // A field of the end record that holds a value of its own must hold the Zip64 record's.
   const bool agrees =
-      (fields.entryCount == kMaxEntryCount || fields.entryCount == totalEntries) &&
+      (fields.entryCount == kZip64CountMarker || fields.entryCount == totalEntries) &&
       (fields.centralDirSize == kZip64Marker || fields.centralDirSize == size) &&
       (fields.centralDirOffset == kZip64Marker || fields.centralDirOffset == offset);
   // The central directory lies in front of the Zip64 end record; the sums cannot wrap.

@@ -186,11 +186,6 @@ TEST_F(ZipReaderEntry, DisagreeingLocalHeadersFailBeforeAnEntryIsOpen) {
       {"compressed size differs", [](EntryRecord& l, EntryRecord&) { ++l.compressedSize; }},
       {"uncompressed size differs", [](EntryRecord& l, EntryRecord&) { ++l.uncompressedSize; }},
       {"name length differs", [](EntryRecord& l, EntryRecord&) { l.name += "x"; }},
-      {"Zip64 marker in the central sizes",
-       [](EntryRecord& l, EntryRecord& c) {
-         l.compressedSize = c.compressedSize = 0xFFFFFFFF;
-         l.uncompressedSize = c.uncompressedSize = 0xFFFFFFFF;
-       }},
       {"Zip64 marker in the local sizes without Zip64 field",
        [](EntryRecord& l, EntryRecord&) { l.compressedSize = l.uncompressedSize = 0xFFFFFFFF; }},
       {"Zip64 field with another size",

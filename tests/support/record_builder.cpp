@@ -56,6 +56,12 @@ std::string Zip64Locator(const Zip64LocatorFields& fields) {
          LittleEndian(fields.recordOffset, 8) + LittleEndian(fields.diskCount, 4);
 }
 
+std::string Zip64CentralExtra(const std::vector<uint64_t>& values) {
+  std::string field = LittleEndian(0x0001, 2) + LittleEndian(values.size() * 8, 2);
+  for (const uint64_t value : values) field += LittleEndian(value, 8);
+  return field;
+}
+
 std::string Zip64LocalExtra(uint64_t uncompressedSize, uint64_t compressedSize) {
   return LittleEndian(0x0001, 2) + LittleEndian(16, 2) + LittleEndian(uncompressedSize, 8) +
          LittleEndian(compressedSize, 8);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The fields of one entry as a local or central directory file header holds them. A test
 // builds the two headers from two copies and changes one to make them disagree.
@@ -70,6 +71,8 @@ std::string EndRecord(const EndRecordFields& fields);
 std::string Zip64EndRecord(const Zip64EndRecordFields& fields);
 std::string Zip64Locator(const Zip64LocatorFields& fields);
 
+// A Zip64 extended information extra field as a central header carries it: the given values.
+std::string Zip64CentralExtra(const std::vector<uint64_t>& values);
 // A Zip64 extended information extra field as a local header carries it: both sizes.
 std::string Zip64LocalExtra(uint64_t uncompressedSize, uint64_t compressedSize);
 
