@@ -59,8 +59,8 @@ void ZipCentralDirBuffer::Append(const void* data, uint32_t size) {
   }
 }
 
-uint32_t ZipCentralDirBuffer::WriteTo(CFile& file) const {
-  uint32_t total = 0;
+uint64_t ZipCentralDirBuffer::WriteTo(CFile& file) const {
+  uint64_t total = 0;
   for (const ZipCentralDirBlock* block = first; block != nullptr; block = block->next) {
     if (block->usedBytes == 0) continue;
     file.Write(block->data, block->usedBytes);

@@ -3,4 +3,4 @@
 #include "platform/core/calendar_time.h"
 
 ZipNewEntryInfo::ZipNewEntryInfo()
-    : modTime(CurrentTime()), dosDate(0), internalAttr(0), externalAttr(0) {}
+    : modTime(CurrentTime()), dosDate(0), internalAttr(0), externalAttr(0), largeEntry(false) {}

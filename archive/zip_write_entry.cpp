@@ -8,6 +8,8 @@ ZipWriteEntry::ZipWriteEntry()
       localHeaderOffset(0),
       centralHeader(nullptr),
       centralHeaderSize(0),
+      nameLength(0),
+      largeEntry(false),
       flag(0),
       method(0),
       outBuffer(static_cast<unsigned char*>(AllocateMemory(kOutBufferSize))),

@@ -40,7 +40,43 @@ uint32_t FlagFromName(const CString& name) {
   return utf8 ? kFlagUtf8Name : 0;
 }
 
+// The local Zip64 field: its header and both sizes.
+constexpr uint32_t kLocalZip64FieldSize = kExtraRecordHeaderSize + kZip64LocalSizesLength;
+// The central Zip64 field at its longest: both sizes and the local header offset.
+constexpr uint32_t kCentralZip64FieldSize = kExtraRecordHeaderSize + 3 * kZip64ValueSize;
+
+// What a 32-bit field holds for value: the value, or the marker that defers to Zip64.
+uint32_t FieldValue(uint64_t value) {
+  return value < kZip64Marker ? static_cast<uint32_t>(value) : kZip64Marker;
+}
+
+// The central Zip64 field for the values that do not fit their fields, in the field's order,
+// written to field; returns its length, 0 when every value fits.
+uint32_t CentralZip64Field(const uint64_t (&values)[3], unsigned char* field) {
+  uint32_t length = kExtraRecordHeaderSize;
+  for (const uint64_t value : values) {
+    if (value < kZip64Marker) continue;
+    for (uint32_t i = 0; i < kZip64ValueSize; ++i) {
+      field[length + i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+    length += kZip64ValueSize;
+  }
+  if (length == kExtraRecordHeaderSize) return 0;
+  const uint32_t dataLength = length - kExtraRecordHeaderSize;
+  field[0] = static_cast<unsigned char>(kExtraZip64 & 0xFF);
+  field[1] = static_cast<unsigned char>(kExtraZip64 >> 8);
+  field[2] = static_cast<unsigned char>(dataLength & 0xFF);
+  field[3] = static_cast<unsigned char>(dataLength >> 8);
+  return length;
+}
+
 }  // namespace
+
+bool LargeEntryData(uint64_t uncompressedSize) {
+  // compressBound covers a zlib stream, a few bytes more than the raw deflate data.
+  return uncompressedSize >= kZip64Marker ||
+         compressBound(static_cast<uLong>(uncompressedSize)) >= kZip64Marker;
+}
 
 CZipWriter::CZipWriter(const char* path, bool append) {
   m_pStorage = &m_storage.file;
@@ -74,22 +110,30 @@ void CZipWriter::PutValueToFile(uint32_t value, int count) {
   m_storage.file.Write(bytes, static_cast<unsigned>(count));
 }
 
-void CZipWriter::CheckRoom(uint64_t end) const {
-  if (end > kMaxOffset) RaiseError(ZIPERR_BAD_PARAMETER);
+void CZipWriter::PutZip64ValueToFile(uint64_t value) {
+  PutValueToFile(static_cast<uint32_t>(value), 4);
+  PutValueToFile(static_cast<uint32_t>(value >> 32), 4);
+}
+
+void CZipWriter::CheckEntryCount(uint64_t count) const {
+  // A size field holding the Zip64 marker would send readers to a Zip64 field that is not there.
+  if (!m_storage.entry.largeEntry && count >= kZip64Marker) RaiseError(ZIPERR_BAD_PARAMETER);
 }
 
 void CZipWriter::CheckEntryArguments(const CString& name, const ZipNewEntryInfo* info, int level,
                                      const CString& comment, const void* localExtra,
                                      unsigned localExtraSize, const void* globalExtra,
                                      unsigned globalExtraSize, int method) const {
-  const bool refused =
-      method != Z_DEFLATED || level == 0 || info == nullptr ||
-      (localExtra == nullptr && localExtraSize > 0) ||
-      (globalExtra == nullptr && globalExtraSize > 0) ||
-      static_cast<uint32_t>(name.GetLength()) > kMaxFieldLength ||
-      static_cast<uint32_t>(comment.GetLength()) > kMaxFieldLength ||
-      localExtraSize > kMaxFieldLength || globalExtraSize > kMaxFieldLength ||
-      static_cast<uint32_t>(m_storage.entryCount + m_storage.inEntry) >= kMaxEntryCount;
+  if (info == nullptr) RaiseError(ZIPERR_BAD_PARAMETER);
+  const uint32_t localRoom = info->largeEntry ? kLocalZip64FieldSize : 0;
+  const uint32_t centralRoom = info->largeEntry ? kCentralZip64FieldSize : 0;
+  const bool refused = method != Z_DEFLATED || level == 0 ||
+                       (localExtra == nullptr && localExtraSize > 0) ||
+                       (globalExtra == nullptr && globalExtraSize > 0) ||
+                       static_cast<uint32_t>(name.GetLength()) > kMaxFieldLength ||
+                       static_cast<uint32_t>(comment.GetLength()) > kMaxFieldLength ||
+                       localExtraSize > kMaxFieldLength - localRoom ||
+                       globalExtraSize > kMaxFieldLength - centralRoom;
   if (refused) RaiseError(ZIPERR_BAD_PARAMETER);
 }
 
@@ -101,6 +145,12 @@ void CZipWriter::OpenEntry(CString name, const ZipNewEntryInfo* info, int level,
   if (m_storage.inEntry != 0) CloseEntry();
   if (name.IsEmpty()) name = "-";
 
+  const uint64_t position = m_storage.file.GetPosition();
+  // The offset's own Zip64 field: 8 bytes behind the field header.
+  if (position >= kZip64Marker && !info->largeEntry &&
+      globalExtraSize > kMaxFieldLength - kExtraRecordHeaderSize - kZip64ValueSize) {
+    RaiseError(ZIPERR_BAD_PARAMETER);
+  }
   ZipWriteEntry& entry = m_storage.entry;
   entry.dosDate = DosDateTimeFromTime(info->dosDate, info->modTime);
   entry.flag = FlagFromLevel(level) | FlagFromName(name);
@@ -108,12 +158,11 @@ void CZipWriter::OpenEntry(CString name, const ZipNewEntryInfo* info, int level,
   entry.crc = 0;
   entry.pendingBytes = 0;
   entry.deflatedByCaller = false;
-
-  const uint64_t position = m_storage.file.GetPosition();
-  m_entryDataStart =
-      position + kLocalHeaderSize + static_cast<uint64_t>(name.GetLength()) + localExtraSize;
-  CheckRoom(m_entryDataStart);
-  entry.localHeaderOffset = static_cast<uint32_t>(position);
+  entry.largeEntry = info->largeEntry;
+  entry.nameLength = static_cast<uint32_t>(name.GetLength());
+  entry.localHeaderOffset = position;
+  m_entryDataStart = position + kLocalHeaderSize + entry.nameLength + localExtraSize +
+                     (entry.largeEntry ? kLocalZip64FieldSize : 0);
 
   BuildCentralHeader(name, info, comment, globalExtra, globalExtraSize);
   WriteLocalHeader(name, localExtra, localExtraSize);
@@ -140,7 +189,7 @@ void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* 
   PutValue(kCentralFlag, entry.flag, 2);
   PutValue(kCentralMethod, entry.method, 2);
   PutValue(kCentralDosTime, entry.dosDate, 4);
-  PutValue(kCentralCrc, 0, 4);
+  PutValue(kCentralCrc, 0, 4);  // CRC-32, sizes, offset: set when the entry is closed
   PutValue(kCentralCompressedSize, 0, 4);
   PutValue(kCentralUncompressedSize, 0, 4);
   PutValue(kCentralNameLength, nameLength, 2);
@@ -149,7 +198,7 @@ void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* 
   PutValue(kCentralDiskNumberStart, 0, 2);
   PutValue(kCentralInternalAttr, info->internalAttr, 2);
   PutValue(kCentralExternalAttr, info->externalAttr, 4);
-  PutValue(kCentralLocalHeaderOffset, entry.localHeaderOffset, 4);
+  PutValue(kCentralLocalHeaderOffset, 0, 4);
 
   unsigned char* cursor = entry.centralHeader + kCentralHeaderSize;
   std::memcpy(cursor, static_cast<const char*>(name), nameLength);
@@ -163,17 +212,25 @@ void CZipWriter::WriteLocalHeader(const CString& name, const void* localExtra,
                                   unsigned localExtraSize) {
   const ZipWriteEntry& entry = m_storage.entry;
   const unsigned nameLength = static_cast<unsigned>(name.GetLength());
+  // A large entry's sizes stand in its Zip64 field, in front of the caller's extra field.
+  const uint32_t sizeMarker = entry.largeEntry ? kZip64Marker : 0;
   PutValueToFile(kLocalHeaderSignature, 4);
-  PutValueToFile(kVersionNeeded, 2);
+  PutValueToFile(entry.largeEntry ? kVersionNeededZip64 : kVersionNeeded, 2);
   PutValueToFile(entry.flag, 2);
   PutValueToFile(entry.method, 2);
   PutValueToFile(entry.dosDate, 4);
   PutValueToFile(0, 4);  // CRC-32, sizes: patched when the entry is closed
-  PutValueToFile(0, 4);
-  PutValueToFile(0, 4);
+  PutValueToFile(sizeMarker, 4);
+  PutValueToFile(sizeMarker, 4);
   PutValueToFile(nameLength, 2);
-  PutValueToFile(localExtraSize, 2);
+  PutValueToFile(localExtraSize + (entry.largeEntry ? kLocalZip64FieldSize : 0), 2);
   m_storage.file.Write(static_cast<const char*>(name), nameLength);
+  if (entry.largeEntry) {
+    PutValueToFile(kExtraZip64, 2);
+    PutValueToFile(kZip64LocalSizesLength, 2);
+    PutZip64ValueToFile(0);
+    PutZip64ValueToFile(0);
+  }
   if (localExtraSize > 0) m_storage.file.Write(localExtra, localExtraSize);
 }
 
@@ -195,8 +252,8 @@ int CZipWriter::Deflate(int flush) {
   const int status = deflate(&stream, flush);
   m_storage.entry.pendingBytes += static_cast<uint32_t>(stream.total_out - before);
   // Refused while the bytes are still in outBuffer, so the file never holds data whose count
-  // or position the headers cannot state.
-  CheckRoom(m_entryDataStart + stream.total_out);
+  // the headers cannot state.
+  CheckEntryCount(stream.total_out);
   return status;
 }
 
@@ -212,8 +269,7 @@ int CZipWriter::WriteEntryData(const void* data, unsigned size) {
   if (m_storage.inEntry == 0) RaiseError(ZIPERR_BAD_PARAMETER);
   ZipWriteEntry& entry = m_storage.entry;
   if (entry.deflatedByCaller) RaiseError(ZIPERR_BAD_PARAMETER);
-  // A size field holding the Zip64 marker would send readers to a Zip64 field that is not there.
-  if (entry.stream.total_in + size >= kZip64Marker) RaiseError(ZIPERR_BAD_PARAMETER);
+  CheckEntryCount(entry.stream.total_in + size);
   entry.stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
   entry.stream.avail_in = size;
   entry.crc = static_cast<uint32_t>(crc32(entry.crc, static_cast<const Bytef*>(data), size));
@@ -234,10 +290,9 @@ int CZipWriter::WriteDeflatedEntryData(const void* deflated, unsigned size, uint
   ZipWriteEntry& entry = m_storage.entry;
   z_stream& stream = entry.stream;
   const bool deflateStarted = !entry.deflatedByCaller && stream.total_in > 0;
-  if (deflateStarted || stream.total_in + dataSize >= kZip64Marker) {
-    RaiseError(ZIPERR_BAD_PARAMETER);
-  }
-  CheckRoom(m_entryDataStart + stream.total_out + size);
+  if (deflateStarted) RaiseError(ZIPERR_BAD_PARAMETER);
+  CheckEntryCount(stream.total_in + dataSize);
+  CheckEntryCount(stream.total_out + size);
   m_storage.file.Write(deflated, size);
   entry.deflatedByCaller = true;
   entry.crc = static_cast<uint32_t>(crc32_combine(entry.crc, dataCrc, dataSize));
@@ -267,11 +322,7 @@ void CZipWriter::CloseEntry() {
   if (!entry.deflatedByCaller) FinishDeflate();
   CheckError(deflateEnd(&entry.stream));
 
-  PutValue(kCentralCrc, entry.crc, 4);
-  PutValue(kCentralCompressedSize, static_cast<uint32_t>(entry.stream.total_out), 4);
-  PutValue(kCentralUncompressedSize, static_cast<uint32_t>(entry.stream.total_in), 4);
-  m_storage.centralDir.Append(entry.centralHeader, entry.centralHeaderSize);
-  m_centralDirSize += entry.centralHeaderSize;
+  AppendCentralHeader();
   FreeMemory(entry.centralHeader);
   entry.centralHeader = nullptr;
 
@@ -280,14 +331,46 @@ void CZipWriter::CloseEntry() {
   ++m_storage.entryCount;
 }
 
+void CZipWriter::AppendCentralHeader() {
+  ZipWriteEntry& entry = m_storage.entry;
+  const uint64_t values[3] = {entry.stream.total_in, entry.stream.total_out,
+                              entry.localHeaderOffset};
+  unsigned char zip64Field[kCentralZip64FieldSize];
+  const uint32_t zip64Length = CentralZip64Field(values, zip64Field);
+  PutValue(kCentralCrc, entry.crc, 4);
+  PutValue(kCentralCompressedSize, FieldValue(values[1]), 4);
+  PutValue(kCentralUncompressedSize, FieldValue(values[0]), 4);
+  PutValue(kCentralLocalHeaderOffset, FieldValue(values[2]), 4);
+  const bool zip64 = entry.largeEntry || zip64Length > 0;
+  PutValue(kCentralVersionNeeded, zip64 ? kVersionNeededZip64 : kVersionNeeded, 2);
+  // The Zip64 field goes between the name and the caller's extra field.
+  const uint32_t extraLength = entry.centralHeader[kCentralExtraLength] +
+                               256u * entry.centralHeader[kCentralExtraLength + 1];
+  PutValue(kCentralExtraLength, extraLength + zip64Length, 2);
+  const uint32_t lead = kCentralHeaderSize + entry.nameLength;
+  m_storage.centralDir.Append(entry.centralHeader, lead);
+  m_storage.centralDir.Append(zip64Field, zip64Length);
+  m_storage.centralDir.Append(entry.centralHeader + lead, entry.centralHeaderSize - lead);
+  m_centralDirSize += entry.centralHeaderSize + zip64Length;
+}
+
 void CZipWriter::PatchLocalHeader() {
   const ZipWriteEntry& entry = m_storage.entry;
   CFile& file = m_storage.file;
   const uint64_t end = file.GetPosition();
-  file.Seek(static_cast<int64_t>(entry.localHeaderOffset) + kLocalCrc, CFile::begin);
+  file.Seek(static_cast<int64_t>(entry.localHeaderOffset + kLocalCrc), CFile::begin);
   PutValueToFile(entry.crc, 4);
-  PutValueToFile(static_cast<uint32_t>(entry.stream.total_out), 4);
-  PutValueToFile(static_cast<uint32_t>(entry.stream.total_in), 4);
+  if (entry.largeEntry) {
+    // The sizes keep their markers; the Zip64 field's data follows the name and its header.
+    file.Seek(static_cast<int64_t>(entry.localHeaderOffset + kLocalHeaderSize + entry.nameLength +
+                                   kExtraRecordHeaderSize),
+              CFile::begin);
+    PutZip64ValueToFile(entry.stream.total_in);
+    PutZip64ValueToFile(entry.stream.total_out);
+  } else {
+    PutValueToFile(static_cast<uint32_t>(entry.stream.total_out), 4);
+    PutValueToFile(static_cast<uint32_t>(entry.stream.total_in), 4);
+  }
   file.Seek(static_cast<int64_t>(end), CFile::begin);
 }
 
@@ -297,23 +380,45 @@ void CZipWriter::Close(CString comment) {
   if (commentLength > kMaxFieldLength) RaiseError(ZIPERR_BAD_PARAMETER);
   if (m_storage.inEntry != 0) CloseEntry();
   const uint64_t start = m_storage.file.GetPosition();
-  CheckRoom(start + m_centralDirSize + kEndRecordSize + commentLength);
-  const uint32_t size = m_storage.centralDir.WriteTo(m_storage.file);
-  WriteEndRecord(static_cast<uint32_t>(start), size, comment);
+  const uint64_t size = m_storage.centralDir.WriteTo(m_storage.file);
+  if (start >= kZip64Marker || size >= kZip64Marker || m_storage.entryCount >= kZip64CountMarker) {
+    WriteZip64EndRecords(start, size);
+  }
+  WriteEndRecord(start, size, comment);
   m_storage.file.Close();
 }
 
-void CZipWriter::WriteEndRecord(uint32_t centralDirOffset, uint32_t centralDirSize,
+void CZipWriter::WriteZip64EndRecords(uint64_t centralDirOffset, uint64_t centralDirSize) {
+  const uint64_t recordOffset = centralDirOffset + centralDirSize;
+  PutValueToFile(kZip64EndRecordSignature, 4);
+  PutZip64ValueToFile(kZip64EndRecordSize - kZip64EndRecordLead);
+  PutValueToFile(kVersionMadeBy, 2);
+  PutValueToFile(kVersionNeededZip64, 2);
+  PutValueToFile(0, 4);  // this disk
+  PutValueToFile(0, 4);  // disk where the central directory starts
+  PutZip64ValueToFile(m_storage.entryCount);
+  PutZip64ValueToFile(m_storage.entryCount);
+  PutZip64ValueToFile(centralDirSize);
+  PutZip64ValueToFile(centralDirOffset);
+  PutValueToFile(kZip64LocatorSignature, 4);
+  PutValueToFile(0, 4);  // disk of the Zip64 end record
+  PutZip64ValueToFile(recordOffset);
+  PutValueToFile(1, 4);  // disks in all
+}
+
+void CZipWriter::WriteEndRecord(uint64_t centralDirOffset, uint64_t centralDirSize,
                                 const CString& comment) {
-  const uint32_t entries = static_cast<uint32_t>(m_storage.entryCount);
+  const uint32_t entries = m_storage.entryCount < kZip64CountMarker
+                               ? static_cast<uint32_t>(m_storage.entryCount)
+                               : kZip64CountMarker;
   const unsigned commentLength = static_cast<unsigned>(comment.GetLength());
   PutValueToFile(kEndRecordSignature, 4);
   PutValueToFile(0, 2);  // this disk
   PutValueToFile(0, 2);  // disk where the central directory starts
   PutValueToFile(entries, 2);
   PutValueToFile(entries, 2);
-  PutValueToFile(centralDirSize, 4);
-  PutValueToFile(centralDirOffset, 4);
+  PutValueToFile(FieldValue(centralDirSize), 4);
+  PutValueToFile(FieldValue(centralDirOffset), 4);
   PutValueToFile(commentLength, 2);
   if (commentLength > 0) m_storage.file.Write(static_cast<const char*>(comment), commentLength);
 }

@@ -13,14 +13,22 @@
 
 // What a caller supplies for a new entry.
 struct ZipNewEntryInfo {
-  // modTime the present moment, every other field 0.
+  // modTime the present moment, largeEntry FALSE, every other field 0.
   ZipNewEntryInfo();
 
   time_t modTime;         // modification time of the entry
   uint32_t dosDate;       // DOS date/time to store; 0: derive it from modTime
   uint32_t internalAttr;  // internal file attributes; the low 16 bits are stored
   uint32_t externalAttr;  // external file attributes, stored whole
+  // TRUE when the entry's data, compressed or not, may reach 4 GiB: its local header then holds
+  // Zip64 markers and a Zip64 field with room for 64-bit sizes. FALSE caps both sizes below
+  // 0xFFFFFFFF. LargeEntryData tells which a source of a known length needs.
+  bool largeEntry;
 };
+
+// TRUE when an entry of uncompressedSize bytes needs a ZipNewEntryInfo with largeEntry: its
+// size, or the most that deflate can make of it, does not fit a 32-bit size field.
+bool LargeEntryData(uint64_t uncompressedSize);
 
 // One block of the central directory being built.
 struct ZipCentralDirBlock {
@@ -47,7 +55,7 @@ class ZipCentralDirBuffer {
   void Append(const void* data, uint32_t size);
   // Writes the stored bytes to file at its position, one write per block that holds bytes, and
   // returns their count. A failed write throws CFileException and changes nothing here.
-  uint32_t WriteTo(CFile& file) const;
+  uint64_t WriteTo(CFile& file) const;
 
   ZipCentralDirBlock* first;
   ZipCentralDirBlock* last;
@@ -66,9 +74,13 @@ struct ZipWriteEntry {
 
   z_stream stream;
   uint32_t pendingBytes;
-  uint32_t localHeaderOffset;
+  uint64_t localHeaderOffset;
   unsigned char* centralHeader;
   uint32_t centralHeaderSize;
+  uint32_t nameLength;
+  // The local header holds Zip64 markers and a Zip64 field for both sizes, which CloseEntry
+  // patches.
+  bool largeEntry;
   uint32_t flag;
   uint32_t method;
   unsigned char* outBuffer;
@@ -84,7 +96,7 @@ struct ZipWriterStorage {
   ZipCentralDirBuffer centralDir;
   int inEntry = 0;
   ZipWriteEntry entry;
-  int32_t entryCount = 0;
+  uint64_t entryCount = 0;
 };
 
 class CZipWriter : public CZipFileBase {
@@ -102,40 +114,47 @@ class CZipWriter : public CZipFileBase {
   // comment are copied; nothing passed need outlive the call. Both headers carry the flag bits
   // of level (8, 9: 2; 2: 4; 1: 6; others 0), plus 0x800 when name has bytes of 0x80 and above
   // and is well-formed UTF-8.
+  // An entry with info's largeEntry, or one whose local header starts at 0xFFFFFFFF or later,
+  // may need Zip64 fields: version needed 45 in its headers, and in its extra fields the
+  // Zip64 field's room (20 bytes locally with largeEntry, up to 28 centrally).
   // Raises ZIPERR_BAD_PARAMETER, before anything changes (an open entry stays open), for a
   // method other than 8, level 0, a null info, a null extra field with a nonzero size, a name,
-  // extra field or comment of 65536 bytes or more, or a 65536th entry; and, once an open entry
-  // is finished but before any byte of the new one is written, when its local header would end
-  // past position 0xFFFFFFFF. On a closed writer the position query throws CFileException.
-  // zlib's refusal of level (below -1, above 9) raises streamError behind the written header.
+  // extra field or comment of 65536 bytes or more, or with largeEntry extra fields that leave
+  // no room for the Zip64 field; and, once an open entry is finished but before any byte of
+  // the new one is written, when the local header starts at 0xFFFFFFFF or later and the
+  // central extra field leaves no room for the offset's Zip64 field. On a closed writer the
+  // position query throws CFileException. zlib's refusal of level (below -1, above 9) raises
+  // streamError behind the written header.
   void OpenEntry(CString name, const ZipNewEntryInfo* info, int level, CString comment,
                  const void* localExtra, unsigned localExtraSize, const void* globalExtra,
                  unsigned globalExtraSize, int method);
   // Compresses size bytes into the open entry; returns 0 (failures are thrown).
-  // Raises ZIPERR_BAD_PARAMETER with no entry open, and, before anything changes, when the
-  // entry's uncompressed count would reach 0xFFFFFFFF. Raises it too as soon as compressed data
-  // would end past position 0xFFFFFFFF (which bounds the compressed count as well): the bytes
-  // are held back, and the entry can no longer be finished.
-  // It raises ZIPERR_BAD_PARAMETER as well for an entry that has taken WriteDeflatedEntryData.
+  // Raises ZIPERR_BAD_PARAMETER with no entry open, and, for an entry without largeEntry,
+  // before anything changes when its uncompressed count would reach 0xFFFFFFFF, and as soon as
+  // its compressed count would: those bytes are held back, and the entry can no longer be
+  // finished. It raises ZIPERR_BAD_PARAMETER as well for an entry that has taken
+  // WriteDeflatedEntryData.
   int WriteEntryData(const void* data, unsigned size);
   // Writes size bytes of deflate data that the caller made from dataSize bytes of the entry's
   // data whose CRC-32 is dataCrc, in place of WriteEntryData: the pieces of one raw deflate
   // stream in their order, the last ending with a final block, since CloseEntry adds nothing.
   // The bytes go to the file as they stand; the entry's CRC-32 and sizes take them in. Returns
   // 0. Raises ZIPERR_BAD_PARAMETER, before anything changes, with no entry open, for an entry
-  // that has taken WriteEntryData data, when the entry's uncompressed count would reach
-  // 0xFFFFFFFF, and when the bytes would end past position 0xFFFFFFFF.
+  // that has taken WriteEntryData data, and, for an entry without largeEntry, when its
+  // uncompressed or compressed count would reach 0xFFFFFFFF.
   int WriteDeflatedEntryData(const void* deflated, unsigned size, uint32_t dataCrc,
                              uint32_t dataSize);
-  // Finishes the open entry: patches its CRC-32 and sizes into both headers. Does nothing
-  // when no entry is open. Raises ZIPERR_BAD_PARAMETER when the rest of the compressed data
-  // would end past position 0xFFFFFFFF, zlib's failures through CheckError.
+  // Finishes the open entry: patches its CRC-32 and sizes into both headers. The central
+  // header gets a Zip64 field, in front of the caller's extra field, with exactly the values
+  // that do not fit their fields. Does nothing when no entry is open. Raises
+  // ZIPERR_BAD_PARAMETER when the compressed count of an entry without largeEntry would reach
+  // 0xFFFFFFFF, zlib's failures through CheckError.
   void CloseEntry();
   // Finishes an open entry, writes the central directory and the end record with comment,
-  // and closes the file. Does nothing when the file is already closed.
-  // Raises ZIPERR_BAD_PARAMETER for a comment of 65536 bytes or more (nothing changes), and,
-  // after finishing the open entry but before writing, when the archive would end past
-  // position 0xFFFFFFFF.
+  // and closes the file. When the central directory's offset, its size or the entry count
+  // does not fit the end record, a Zip64 end record and its locator go in front of it, and the
+  // end record holds markers in those fields. Does nothing when the file is already closed.
+  // Raises ZIPERR_BAD_PARAMETER for a comment of 65536 bytes or more (nothing changes).
   void Close(CString comment);
 
   // Fills info's modTime with the source's last-modification time from its status query
@@ -150,10 +169,11 @@ class CZipWriter : public CZipFileBase {
   void Open(const char* path, bool append);
   uint32_t PutValue(uint8_t index, uint32_t value, int count);
   void PutValueToFile(uint32_t value, int count);
+  void PutZip64ValueToFile(uint64_t value);
 
-  // Raises ZIPERR_BAD_PARAMETER when the file would end past the last position a 4-byte
-  // field can hold, end being the file's length after the write in question.
-  void CheckRoom(uint64_t end) const;
+  // Raises ZIPERR_BAD_PARAMETER when count reaches the Zip64 marker in an entry whose local
+  // header cannot take a 64-bit size.
+  void CheckEntryCount(uint64_t count) const;
   void CheckEntryArguments(const CString& name, const ZipNewEntryInfo* info, int level,
                            const CString& comment, const void* localExtra, unsigned localExtraSize,
                            const void* globalExtra, unsigned globalExtraSize, int method) const;
@@ -166,8 +186,12 @@ class CZipWriter : public CZipFileBase {
   void WriteOutBuffer();
   // Deflates what zlib still holds with Z_FINISH and writes it out.
   void FinishDeflate();
+  // Sets the central header's sizes, offset and version needed, and appends it to centralDir
+  // with the Zip64 field that the values which do not fit need.
+  void AppendCentralHeader();
   void PatchLocalHeader();
-  void WriteEndRecord(uint32_t centralDirOffset, uint32_t centralDirSize, const CString& comment);
+  void WriteZip64EndRecords(uint64_t centralDirOffset, uint64_t centralDirSize);
+  void WriteEndRecord(uint64_t centralDirOffset, uint64_t centralDirSize, const CString& comment);
 
   ZipWriterStorage m_storage;
   uint64_t m_entryDataStart = 0;  // file position of the open entry's first data byte

@@ -28,6 +28,7 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   CZipWriter writer(archivePath, false);
   ZipNewEntryInfo info;
   writer.FillNewEntryInfo(&info, &source);
+  info.largeEntry = LargeEntryData(source.GetLength());
   const std::string extra = UnicodePathField(name);
   const unsigned extraSize = static_cast<unsigned>(extra.size());
   writer.OpenEntry(name, &info, kCompressionLevel, CString(), extra.data(), extraSize, extra.data(),

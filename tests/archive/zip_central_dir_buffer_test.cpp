@@ -24,7 +24,7 @@ std::vector<uint32_t> UsedBytesOfBlocks(const ZipCentralDirBuffer& buffer) {
 }
 
 // What WriteTo puts into a new file, and the count it returns.
-std::string WrittenBytes(const ZipCentralDirBuffer& buffer, uint32_t* count) {
+std::string WrittenBytes(const ZipCentralDirBuffer& buffer, uint64_t* count) {
   ScratchFolder folder;
   CFile file;
   EXPECT_TRUE(file.Open((folder / "dir").c_str(), CFile::modeCreate | CFile::modeWrite));
@@ -41,7 +41,7 @@ TEST(ZipCentralDirBuffer, StartsEmptyAndWritesNothing) {
   ZipCentralDirBuffer buffer;
   EXPECT_EQ(buffer.first, nullptr);
   EXPECT_EQ(buffer.last, nullptr);
-  uint32_t count = 99;
+  uint64_t count = 99;
   EXPECT_EQ(WrittenBytes(buffer, &count), "");
   EXPECT_EQ(count, 0u);
 }
@@ -52,7 +52,7 @@ TEST(ZipCentralDirBuffer, AppendOfNothingCreatesOneEmptyBlock) {
   ASSERT_NE(buffer.first, nullptr);
   EXPECT_EQ(buffer.first, buffer.last);
   EXPECT_EQ(UsedBytesOfBlocks(buffer), std::vector<uint32_t>{0});
-  uint32_t count = 99;
+  uint64_t count = 99;
   EXPECT_EQ(WrittenBytes(buffer, &count), "");
   EXPECT_EQ(count, 0u);
 }
@@ -82,7 +82,7 @@ TEST(ZipCentralDirBuffer, BlockBoundaries) {
       all += bytes;
     }
     EXPECT_EQ(UsedBytesOfBlocks(buffer), c.blocks) << c.appends.size() << " appends";
-    uint32_t count = 0;
+    uint64_t count = 0;
     EXPECT_EQ(WrittenBytes(buffer, &count), all);
     EXPECT_EQ(count, all.size());
   }
@@ -117,7 +117,7 @@ TEST(ZipCentralDirBuffer, FailedWriteThrowsAndKeepsTheBytes) {
     EXPECT_EQ(fault.FailedOperation(), FileOperation::write);
   }
   EXPECT_EQ(UsedBytesOfBlocks(buffer), (std::vector<uint32_t>{kBlock, kBlock, 17}));
-  uint32_t count = 0;
+  uint64_t count = 0;
   EXPECT_EQ(WrittenBytes(buffer, &count), bytes);
 }
 

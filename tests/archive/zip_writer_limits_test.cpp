@@ -1,9 +1,7 @@
-// CZipWriter's field-width guards: 16-bit lengths and counts, 32-bit sizes and positions. The
-// positions near 4 GiB come from sparse files that the writer appends to.
+// CZipWriter's field-width guards: 16-bit lengths, and the 32-bit sizes of an entry whose local
+// header has no room for 64-bit ones.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,24 +18,6 @@ namespace {
 constexpr uint64_t kLastPosition = 0xFFFFFFFF;
 
 int CauseOf(const std::function<void()>& action) { return CatchZipError(action).cause; }
-
-// A file of size bytes that takes no room on disk.
-void MakeSparseFile(const std::string& path, uint64_t size) {
-  WriteFileBytes(path, "");
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
-}
-
-uint64_t FileSize(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  return static_cast<uint64_t>(in.tellg());
-}
-
-// The bytes of path from offset to its end.
-std::string ReadTail(const std::string& path, uint64_t offset) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(offset));
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ZipWriterLimitsTest : public testing::Test {
  protected:
@@ -94,28 +74,34 @@ TEST_F(ZipWriterLimitsTest, ArchiveCommentOf65536BytesIsRefusedBeforeAnythingCha
   EXPECT_EQ(records.central[0].uncompressedSize, 6u);
 }
 
-TEST_F(ZipWriterLimitsTest, The65536thEntryIsRefused) {
-  CZipWriter writer(Path().c_str(), false);
-  ZipNewEntryInfo info;
-  info.dosDate = 0x285D6DAF;
-  for (int i = 0; i < 65535; ++i) {
-    writer.OpenEntry("e", &info, 1, "", nullptr, 0, nullptr, 0, Z_DEFLATED);
+// A large entry's Zip64 fields take 20 bytes of the local extra field and up to 28 of the
+// central one: the caller's fields must leave that room.
+TEST_F(ZipWriterLimitsTest, LargeEntryExtraFieldsLeaveRoomForZip64) {
+  struct Case {
+    size_t localExtra;
+    size_t globalExtra;
+    bool refused;
+  };
+  for (const Case& c : {Case{65515, 65507, false}, Case{65516, 0, true}, Case{0, 65508, true}}) {
+    CZipWriter writer(Path().c_str(), false);
+    const EntrySpec entry{.name = "large",
+                          .localExtra = std::string(c.localExtra, 'l'),
+                          .globalExtra = std::string(c.globalExtra, 'g'),
+                          .largeEntry = true};
+    EXPECT_EQ(CauseOf([&] { WriteEntry(writer, entry); }),
+              c.refused ? CZipException::badFuncParam : 0)
+        << c.localExtra << " " << c.globalExtra;
+    writer.Close("");
   }
-  // 65534 entries closed and one open: the next would be the 65536th.
-  EXPECT_EQ(CauseOf([&] { writer.OpenEntry("x", &info, 1, "", nullptr, 0, nullptr, 0, 8); }),
-            CZipException::badFuncParam);
-  writer.WriteEntryData("last", 4);  // still open
-  writer.CloseEntry();
-  EXPECT_EQ(CauseOf([&] { writer.OpenEntry("x", &info, 1, "", nullptr, 0, nullptr, 0, 8); }),
-            CZipException::badFuncParam);
-  writer.Close("");
-  const std::string bytes = ReadFileBytes(Path());
-  const ArchiveRecords records = ReadArchiveRecords(bytes);
-  EXPECT_EQ(records.end.entriesOnDisk, 65535u);
-  EXPECT_EQ(records.end.totalEntries, 65535u);
-  ASSERT_EQ(records.central.size(), 65535u);
-  EXPECT_EQ(records.central.back().crc, Crc32("last"));
-  EXPECT_EQ(records.end.centralDirSize, 65535u * 47);
+}
+
+TEST(LargeEntryData, TellsWhetherASizeOrItsDeflateBoundPassesTheField) {
+  EXPECT_FALSE(LargeEntryData(0));
+  EXPECT_FALSE(LargeEntryData(0x80000000));
+  // Deflate may add a little to data it cannot compress: just below the marker is large too.
+  EXPECT_TRUE(LargeEntryData(0xFFFFFFFE));
+  EXPECT_TRUE(LargeEntryData(0xFFFFFFFF));
+  EXPECT_TRUE(LargeEntryData(5ull << 30));
 }
 
 // 0xFFFFFFFF itself is refused too: in a size field it is the Zip64 marker, which readers
@@ -145,65 +131,6 @@ TEST_F(ZipWriterLimitsTest, UncompressedCountReachingTheZip64MarkerIsRefused) {
   EXPECT_EQ(records.central[0].uncompressedSize, 0xFFFFFFFEu);
   EXPECT_EQ(records.central[0].crc, crc);
   EXPECT_EQ(ReadLocalHeader(bytes, 0).uncompressedSize, 0xFFFFFFFEu);
-}
-
-TEST_F(ZipWriterLimitsTest, LocalHeaderEndingPastTheLastPositionIsRefused) {
-  const uint64_t start = kLastPosition - 40;
-  MakeSparseFile(Path(), start);
-  {
-    CZipWriter writer(Path().c_str(), true);
-    ZipNewEntryInfo info;
-    EXPECT_EQ(
-        CauseOf([&] { writer.OpenEntry("12345678901", &info, 9, "", nullptr, 0, nullptr, 0, 8); }),
-        CZipException::badFuncParam);
-    // Exactly up to the last position: accepted. The data's first byte cannot follow.
-    writer.OpenEntry("1234567890", &info, 9, "", nullptr, 0, nullptr, 0, 8);
-    EXPECT_EQ(CauseOf([&] { writer.CloseEntry(); }), CZipException::badFuncParam);
-  }
-  EXPECT_EQ(FileSize(Path()), kLastPosition);
-  const EntryRecord local = ReadLocalHeader(ReadTail(Path(), start), 0);
-  EXPECT_EQ(local.name, "1234567890");
-}
-
-TEST_F(ZipWriterLimitsTest, CompressedDataEndingPastTheLastPositionIsRefused) {
-  const uint64_t start = kLastPosition - 100000;
-  MakeSparseFile(Path(), start);
-  {
-    CZipWriter writer(Path().c_str(), true);
-    WriteEntry(writer, {.name = "d"});
-    const std::string data = RandomBytes(200000);
-    int cause = 0;
-    for (size_t offset = 0; offset < data.size() && cause == 0; offset += 2048) {
-      cause = CauseOf([&] { writer.WriteEntryData(data.data() + offset, 2048); });
-    }
-    EXPECT_EQ(cause, CZipException::badFuncParam);
-  }
-  // Every full buffer that fitted went out, the one that did not was held back.
-  const uint64_t size = FileSize(Path());
-  EXPECT_LE(size, kLastPosition);
-  EXPECT_GT(size, kLastPosition - ZipWriteEntry::kOutBufferSize);
-}
-
-TEST_F(ZipWriterLimitsTest, DirectoryAndEndRecordMustEndByTheLastPosition) {
-  const uint64_t start = kLastPosition - 200;
-  MakeSparseFile(Path(), start);
-  CZipWriter writer(Path().c_str(), true);
-  WriteEntry(writer, {.name = "x", .data = "abc"});  // 36 bytes; its central header 47
-  const std::string tooLong(200 - 36 - 47 - 22 + 1, 'c');
-  EXPECT_EQ(CauseOf([&] { writer.Close(tooLong); }), CZipException::badFuncParam);
-  EXPECT_FALSE(writer.IsClosed());
-  writer.Close(tooLong.substr(1));
-  EXPECT_EQ(FileSize(Path()), kLastPosition);
-  const std::string tail = ReadTail(Path(), start);
-  const EndRecordFields end = ReadEndRecord(tail, 36 + 47);
-  // Offsets are absolute: the directory lies start + 36 bytes into the file.
-  EXPECT_EQ(end.centralDirOffset, start + 36);
-  EXPECT_EQ(end.centralDirSize, 47u);
-  EXPECT_EQ(end.totalEntries, 1u);
-  EXPECT_EQ(end.comment, tooLong.substr(1));
-  const EntryRecord central = ReadCentralHeader(tail, 36);
-  EXPECT_EQ(central.localHeaderOffset, start);
-  EXPECT_EQ(central.crc, Crc32("abc"));
 }
 
 }  // namespace

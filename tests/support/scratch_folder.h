@@ -2,7 +2,9 @@
 // to put files in it and read them back.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ScratchFolder {
@@ -29,6 +31,12 @@ class ScratchFolder {
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The whole content of path. Throws std::runtime_error when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// Makes path a file of size bytes that takes no room on disk: zeros with bytes written at the
+// offsets of marks. Throws std::runtime_error on error.
+void MakeSparseFile(const std::string& path, uint64_t size,
+                    const std::vector<std::pair<uint64_t, std::string>>& marks = {});
+// The bytes of path from offset to its end. Throws std::runtime_error when it cannot be read.
+std::string ReadFileTail(const std::string& path, uint64_t offset);
 // TRUE when something exists at path (symbolic links not followed).
 bool PathExists(const std::string& path);
 // Deterministic bytes that compress like text (with seed-dependent variation).

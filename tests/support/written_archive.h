@@ -20,6 +20,7 @@ struct EntrySpec {
   uint32_t dosDate = 0x285D6DAF;  // 29 February 2000 13:45:30
   uint32_t internalAttr = 0;
   uint32_t externalAttr = 0x20;  // archive
+  bool largeEntry = false;
 };
 
 // Opens entry's entry in writer and feeds its data in pieces of piece bytes.
@@ -28,6 +29,7 @@ inline void WriteEntry(CZipWriter& writer, const EntrySpec& entry, size_t piece 
   info.dosDate = entry.dosDate;
   info.internalAttr = entry.internalAttr;
   info.externalAttr = entry.externalAttr;
+  info.largeEntry = entry.largeEntry;
   writer.OpenEntry(entry.name, &info, entry.level, entry.comment, entry.localExtra.data(),
                    static_cast<unsigned>(entry.localExtra.size()), entry.globalExtra.data(),
                    static_cast<unsigned>(entry.globalExtra.size()), Z_DEFLATED);
