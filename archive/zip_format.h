@@ -59,10 +59,10 @@ static_assert(kEndCommentLength + 2 == kEndRecordSize);
 // high 16 bits is made by host 3 (Unix), version 2.0, as every Unix peer then reads that mode;
 // any other entry by host 0 (MS-DOS), which has only the attribute word.
 inline constexpr uint32_t kHostUnix = 3;
-// An entry or archive that carries Zip64 fields needs version 4.5.
 inline constexpr uint32_t kVersionMadeBy = 0;
 inline constexpr uint32_t kVersionMadeByUnix = (kHostUnix << 8) | 20;
 inline constexpr uint32_t kVersionNeeded = 20;
+// An entry or archive that carries Zip64 fields needs version 4.5.
 inline constexpr uint32_t kVersionNeededZip64 = 45;
 inline constexpr uint32_t kMethodStored = 0;
 inline constexpr uint32_t kMethodDeflated = 8;
