@@ -2,12 +2,14 @@
 # Times `tolvane zip` and `tolvane unzip` side by side with the zlib floor (bench/floor.cpp) and
 # the peer tools, checks Tolvane's deflate data against the floor's and its peak memory.
 #
-# Usage: bench/run.sh [--build DIR] [--runs N] [--small-only] [--quick]
+# Usage: bench/run.sh [--build DIR] [--corpus DIR] [--runs N] [--small-only] [--quick]
 #   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
+#   --corpus DIR folder of the Canterbury corpus files, each timed as an input (default: none,
+#                and the corpus rows are left out)
 #   --runs N     timed runs per tool and input, interleaved; medians are printed (default 5)
 #   --small-only the corpus, the many small files and memory only (some 5 minutes, not 25)
 #   --quick      tiny inputs and one run: keeps the script working, measures nothing
-# Exits 1 when a tool fails or Tolvane's output is wrong, 77 when a program or the corpus is
+# Exits 1 when a tool fails or Tolvane's output is wrong, 77 when a program is
 # missing. Missed targets are reported, not fatal: timings compare only within one run.
 # shellcheck disable=SC2317  # the command functions are called by name, through timed
 set -euo pipefail
@@ -15,27 +17,28 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
+corpus=
 runs=5
 quick=0
 small_only=0
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --corpus) corpus=$(cd "$2" && pwd); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --quick) quick=1; runs=1; shift ;;
     --small-only) small_only=1; shift ;;
-    *) sed -n '5,10p' "$0" >&2; exit 2 ;;
+    *) sed -n '5,12p' "$0" >&2; exit 2 ;;
   esac
 done
 
 tolvane=$build/app/tolvane
 floor=$build/bench/floor
 py=$(command -v /usr/bin/python3 || command -v python3)
-corpus=$root/../shared/corpus/canterbury
 for program in "$tolvane" "$floor"; do
   [ -x "$program" ] || { echo "run.sh: $program is missing; build first" >&2; exit 77; }
 done
-[ -d "$corpus" ] || { echo "run.sh: no corpus at $corpus" >&2; exit 77; }
+[ -n "$corpus" ] || echo "run.sh: no --corpus given: the corpus rows are left out" >&2
 
 if [ $quick = 1 ]; then
   text_bytes=$((256 << 10)) binary_bytes=$((256 << 10)) compressed_bytes=$((256 << 10))
@@ -303,7 +306,7 @@ for input in "${large_inputs[@]}"; do
   if command -v pigz >/dev/null; then parallel_input "$input" "$work/in/$input" "$par_runs"; fi
 done
 corpus_files=()
-while IFS= read -r file; do corpus_files+=("$file"); done < <(
+[ -z "$corpus" ] || while IFS= read -r file; do corpus_files+=("$file"); done < <(
   find "$corpus" -type f ! -name '*.md' -size "$corpus_limit" | sort)
 for file in "${corpus_files[@]}"; do
   run_input "${file#"$corpus"/}" "$file" "$small_runs"
