@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every package the tests need, builds Tolvane and runs every test: in the normal
-# build, again in a build under AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer,
-# and then each fuzz target for a bounded time.
+# build, in a build without a user interface that never looks for Qt, again in a build under
+# AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer, and then each fuzz target
+# for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" test
@@ -10,6 +11,11 @@ jobs=$(nproc)
 echo "== build and test =="
 bash "$root/scripts/build.sh" "$root/build-test" -DTOLVANE_WERROR=ON
 ctest --test-dir "$root/build-test" --output-on-failure --parallel "$jobs" --timeout 300
+
+echo "== build and test without a user interface (no Qt) =="
+bash "$root/scripts/build.sh" "$root/build-none" -DTOLVANE_WERROR=ON -DTOLVANE_UI=none \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DTOLVANE_BUILD_BENCH=OFF
+ctest --test-dir "$root/build-none" --output-on-failure --parallel "$jobs" --timeout 300
 
 echo "== build and test under the sanitizers =="
 bash "$root/scripts/build.sh" "$root/build-asan" -DTOLVANE_WERROR=ON -DTOLVANE_SANITIZE=ON \
