@@ -19,7 +19,7 @@ app/commands     | app/commands archive platform/core                     | std 
 app/shell        | app/shell app/commands platform/ui platform/core       | std
 app/dialog       | app/dialog platform/ui platform/core                   | std
 fuzz             | fuzz archive platform/core                             | std posix
-bench            | *                                                      | std posix zlib benchmark
+bench            | *                                                      | std posix zlib benchmark qt
 tests            | *                                                      | std posix zlib gtest
 tests/ui         | *                                                      | std posix zlib gtest qt
 '
