@@ -8,20 +8,22 @@ set -euo pipefail
 root=$1
 
 # Kinds of angle-bracket headers: std (the C and C++ standard libraries), posix (the operating
-# system), zlib, qt, gtest, benchmark.
-# folder         | folders it may include in quotes, its own among them | header kinds
+# system), win32 (the Windows API), zlib, qt, gtest, benchmark.
+# folder            | folders it may include in quotes, its own among them | header kinds
 table='
-archive          | archive platform/core                                  | std zlib
-platform/core    | platform/core                                          | std posix
-platform/ui      | platform/ui platform/core                              | std posix qt
-app              | app app/commands app/dialog archive platform/core      | std
-app/commands     | app/commands archive platform/core                     | std zlib
-app/shell        | app/shell app/commands platform/ui platform/core       | std
-app/dialog       | app/dialog platform/ui platform/core                   | std
-fuzz             | fuzz archive platform/core                             | std posix
-bench            | *                                                      | std posix zlib benchmark qt
-tests            | *                                                      | std posix zlib gtest
-tests/ui         | *                                                      | std posix zlib gtest qt
+archive             | archive platform/core                               | std zlib
+platform/core       | platform/core                                       | std posix
+platform/core/win32 | platform/core platform/core/win32                   | std win32
+platform/ui         | platform/ui platform/core                           | std posix qt
+app                 | app app/commands app/dialog archive platform/core   | std
+app/commands        | app/commands archive platform/core                  | std zlib
+app/shell           | app/shell app/commands platform/ui platform/core    | std
+app/dialog          | app/dialog platform/ui platform/core                | std
+app/win32           | app platform/core                                   | std win32
+fuzz                | fuzz archive platform/core                          | std posix
+bench               | *                                                   | std posix zlib benchmark qt
+tests               | *                                                   | std posix zlib gtest
+tests/ui            | *                                                   | std posix zlib gtest qt
 '
 
 declare -A quoted_allowed kinds_allowed
@@ -48,6 +50,7 @@ find_kind() {
   case $1 in
     Q*) kind=qt ;;
     zlib.h) kind=zlib ;;
+    windows.h | shellapi.h | bcrypt.h) kind=win32 ;;
     gtest/* | gmock/*) kind=gtest ;;
     benchmark/*) kind=benchmark ;;
     # The C standard library's headers under their .h names.

@@ -28,6 +28,8 @@ fail | app/shell/a.cpp       | #include <QDialog>
 fail | tests/core/a.cpp      | #include <QString>
 fail | fuzz/a.cpp            | #include "platform/ui/wnd.h"
 fail | unlisted/a.cpp        | #include <string>
+fail | platform/core/a.cpp   | #include <windows.h>
+pass | platform/core/win32/a.cpp | #include <windows.h>
 '
 
 failures=0
