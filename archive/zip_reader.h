@@ -33,6 +33,12 @@ struct ZipEntryInfo {
 // The state of the one entry open for reading.
 struct ZipReadEntry {
   static constexpr uint32_t kInputBufferSize = 16384;
+  // A deflated entry is inflated ahead into this much room and served from there: zlib's fast
+  // loop needs 258 bytes of output room, so output steps of the callers' 2048 bytes would send
+  // the last part of every step through its slow path. Unzipping 8 MiB of text took 151.5,
+  // 148.8, 147.2 and 146.4 million instructions with 32, 64, 128 and 256 KiB (155.2 million
+  // for inflating in 2048-byte steps): 128 KiB keeps most of the gain at half the memory.
+  static constexpr uint32_t kOutputBufferSize = 128 * 1024;
 
   unsigned char* inputBuffer;
   z_stream stream;
@@ -41,12 +47,22 @@ struct ZipReadEntry {
   uint32_t crc;
   uint32_t storedCrc;
   uint64_t compressedRemaining;
-  uint64_t uncompressedRemaining;
+  uint64_t uncompressedRemaining;  // bytes still to deliver to the caller
   uint32_t method;
   uint64_t bytesBeforeArchive;
   // TRUE once the data was found to end before uncompressedRemaining reached 0 (the deflate
   // stream ended, or the archive or the compressed size ran out); CloseEntry then refuses it.
   int endedShort;
+  // A deflated entry's inflated bytes not yet delivered lie in outputBuffer from outputStart to
+  // outputEnd; inflateRemaining bytes of the entry are not inflated yet.
+  unsigned char* outputBuffer;
+  uint32_t outputStart;
+  uint32_t outputEnd;
+  uint64_t inflateRemaining;
+  // A failure met while inflating ahead behind bytes that are not delivered yet: zlib's code, or
+  // ZIPERR_BAD_ARCHIVE for data that ends short. It is raised by the read that needs bytes
+  // beyond those, as it would have been without the read-ahead; 0 when there is none.
+  int pendingFailure;
 };
 
 // Where the central directory lies and what it holds, as the end record or the Zip64 end record
@@ -101,6 +117,11 @@ class CZipReader : public CZipFileBase {
   // Delivers up to size bytes of the open entry; fewer only at its end, 0 when nothing is
   // left. Raises ZIPERR_BAD_PARAMETER with no entry open; damaged data as zlib's code or
   // ZIPERR_BAD_ARCHIVE.
+  // A deflated entry is inflated ahead, up to 128 KiB at a time, and the pieces are served from
+  // there: the bytes and the pieces are those of inflating straight into the caller's buffer,
+  // and damaged data is raised by the read that needs the bytes beyond the damage, with one
+  // difference. The archive's file is read ahead as well, so a file that cannot be read (a
+  // CFileException) may be reported by an earlier read than the one whose bytes lie there.
   int32_t ReadEntryData(void* buffer, uint32_t size);
   // Ends reading the open entry; raises ZIPERR_CRC_MISMATCH when all of it was delivered and
   // its CRC-32 differs from the stored one, ZIPERR_BAD_ARCHIVE when it ended short.
@@ -150,11 +171,20 @@ class CZipReader : public CZipFileBase {
   // answers its length; answers FALSE when the records hold none.
   bool FindZip64Field(uint64_t extraStart, uint32_t extraLength, uint32_t* dataLength);
   uint64_t Zip64Value();
-  void CreateReadEntry();
+  // Allocates the entry's window, and for a deflated entry its output buffer.
+  void CreateReadEntry(bool deflated);
   void ReleaseReadEntry();
-  void RefillWindow(ZipReadEntry* entry);
+  // Fills an empty window from the entry's compressed data; answers FALSE when the archive ends
+  // inside it.
+  bool RefillWindow(ZipReadEntry* entry);
   uint32_t CopyStored(ZipReadEntry* entry);
-  uint32_t InflateSome(ZipReadEntry* entry);
+  // Delivers count bytes of a deflated entry to buffer, inflating ahead as needed.
+  void DeliverInflated(ZipReadEntry* entry, unsigned char* buffer, uint32_t count);
+  // Inflates the next bytes of the entry into its empty output buffer; raises a failure met
+  // before any byte came out, keeps one met behind bytes as the pending failure.
+  void InflateAhead(ZipReadEntry* entry);
+  // Raises failure (as pendingFailure holds it), marking data that ended short.
+  [[noreturn]] void RaiseReadFailure(ZipReadEntry* entry, int failure);
   // Positions the file at the archive offset offset, counted in 64 bits so that no sum wraps.
   void SeekArchive(uint64_t offset);
   // Reads count bytes at the position; what the file does not hold reads as zeros.

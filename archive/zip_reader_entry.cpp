@@ -1,5 +1,5 @@
 // CZipReader: extracting the current entry's data through the 16384-byte window, stored or
-// inflated, with the CRC-32 test when the entry is closed.
+// inflated ahead into the entry's output buffer, with the CRC-32 test when it is closed.
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,25 +17,32 @@ constexpr uint32_t kMaxDelivery = 0x7FFFFFFF;
 
 }  // namespace
 
-void CZipReader::CreateReadEntry() {
+void CZipReader::CreateReadEntry(bool deflated) {
   unsigned char* window =
       static_cast<unsigned char*>(AllocateMemory(ZipReadEntry::kInputBufferSize));
+  unsigned char* output = nullptr;
   ZipReadEntry* entry = nullptr;
   try {
+    if (deflated) {
+      output = static_cast<unsigned char*>(AllocateMemory(ZipReadEntry::kOutputBufferSize));
+    }
     entry = static_cast<ZipReadEntry*>(AllocateMemory(sizeof(ZipReadEntry)));
   } catch (CMemoryException*) {
+    FreeMemory(output);
     FreeMemory(window);
     throw;
   }
-  // All zero: no stream yet, crc 0, total out 0, nothing ended short.
+  // All zero: no stream yet, crc 0, total out 0, nothing ended short, nothing inflated ahead.
   std::memset(entry, 0, sizeof(ZipReadEntry));
   entry->inputBuffer = window;
+  entry->outputBuffer = output;
   m_storage.readEntry = entry;
 }
 
 void CZipReader::ReleaseReadEntry() {
   ZipReadEntry* entry = m_storage.readEntry;
   if (entry == nullptr) return;
+  FreeMemory(entry->outputBuffer);
   FreeMemory(entry->inputBuffer);
   FreeMemory(entry);
   m_storage.readEntry = nullptr;
@@ -47,7 +54,7 @@ void CZipReader::OpenEntry() {
   const uint64_t dataStart =
       m_storage.currentLocalHeaderOffset + zip_format::kLocalHeaderSize + CheckLocalHeader();
 
-  CreateReadEntry();
+  CreateReadEntry(info.method != zip_format::kMethodStored);
   ZipReadEntry* entry = m_storage.readEntry;
   entry->storedCrc = info.crc;
   entry->method = info.method;
@@ -56,6 +63,7 @@ void CZipReader::OpenEntry() {
   // still closes without a CRC test.
   entry->compressedRemaining = info.compressedSize;
   entry->uncompressedRemaining = info.uncompressedSize;
+  entry->inflateRemaining = info.uncompressedSize;
   entry->posInArchive = dataStart;
   entry->stream.avail_in = 0;
   if (entry->method != zip_format::kMethodStored) {
@@ -75,46 +83,43 @@ int32_t CZipReader::ReadEntryData(void* buffer, uint32_t size) {
   if (entry == nullptr) RaiseError(ZIPERR_BAD_PARAMETER);
   if (size == 0 || buffer == nullptr) return 0;
   if (entry->endedShort) RaiseError(ZIPERR_BAD_ARCHIVE);
-  entry->stream.next_out = static_cast<Bytef*>(buffer);
-  entry->stream.avail_out =
-      static_cast<uInt>(std::min<uint64_t>({size, entry->uncompressedRemaining, kMaxDelivery}));
-
-  // Every pass delivers at least one byte or raises, and avail_out never exceeds
-  // uncompressedRemaining, so the loop ends with the caller's room or the entry used up.
-  uint32_t count = 0;
-  while (entry->stream.avail_out > 0) {
-    RefillWindow(entry);
-    count += entry->method == zip_format::kMethodStored ? CopyStored(entry) : InflateSome(entry);
+  const uint32_t count =
+      static_cast<uint32_t>(std::min<uint64_t>({size, entry->uncompressedRemaining, kMaxDelivery}));
+  if (entry->method != zip_format::kMethodStored) {
+    DeliverInflated(entry, static_cast<unsigned char*>(buffer), count);
+    return static_cast<int32_t>(count);
   }
-  return static_cast<int32_t>(count);
+  entry->stream.next_out = static_cast<Bytef*>(buffer);
+  entry->stream.avail_out = count;
+  // Every pass copies at least one byte or raises, so the loop ends with the caller's room.
+  uint32_t copied = 0;
+  while (entry->stream.avail_out > 0) {
+    if (!RefillWindow(entry)) RaiseReadFailure(entry, ZIPERR_BAD_ARCHIVE);
+    copied += CopyStored(entry);
+  }
+  return static_cast<int32_t>(copied);
 }
 
-void CZipReader::RefillWindow(ZipReadEntry* entry) {
-  if (entry->stream.avail_in > 0 || entry->compressedRemaining == 0) return;
+bool CZipReader::RefillWindow(ZipReadEntry* entry) {
+  if (entry->stream.avail_in > 0 || entry->compressedRemaining == 0) return true;
   const uint32_t n = static_cast<uint32_t>(
       std::min<uint64_t>(entry->compressedRemaining, ZipReadEntry::kInputBufferSize));
   m_storage.file.Seek(static_cast<int64_t>(entry->bytesBeforeArchive + entry->posInArchive),
                       CFile::begin);
-  if (m_storage.file.Read(entry->inputBuffer, n) < n) {
-    // The archive ends inside the entry's data.
-    entry->endedShort = 1;
-    RaiseError(ZIPERR_BAD_ARCHIVE);
-  }
+  if (m_storage.file.Read(entry->inputBuffer, n) < n) return false;
   entry->posInArchive += n;
   entry->compressedRemaining -= n;
   entry->stream.next_in = entry->inputBuffer;
   entry->stream.avail_in = n;
+  return true;
 }
 
 uint32_t CZipReader::CopyStored(ZipReadEntry* entry) {
   z_stream& stream = entry->stream;
   const uint32_t k = std::min(stream.avail_out, stream.avail_in);
-  if (k == 0) {
-    // The window is empty and nothing is left to refill it: the compressed size is smaller
-    // than the uncompressed one.
-    entry->endedShort = 1;
-    RaiseError(ZIPERR_BAD_ARCHIVE);
-  }
+  // An empty window with nothing left to refill it: the compressed size is smaller than the
+  // uncompressed one.
+  if (k == 0) RaiseReadFailure(entry, ZIPERR_BAD_ARCHIVE);
   std::memcpy(stream.next_out, stream.next_in, k);
   entry->crc = static_cast<uint32_t>(crc32(entry->crc, stream.next_out, k));
   entry->uncompressedRemaining -= k;
@@ -126,24 +131,66 @@ uint32_t CZipReader::CopyStored(ZipReadEntry* entry) {
   return k;
 }
 
-uint32_t CZipReader::InflateSome(ZipReadEntry* entry) {
-  z_stream& stream = entry->stream;
-  const Bytef* start = stream.next_out;
-  const uLong totalBefore = stream.total_out;
-  const int code = inflate(&stream, Z_SYNC_FLUSH);
-  const uint32_t produced = static_cast<uint32_t>(stream.total_out - totalBefore);
-  entry->crc = static_cast<uint32_t>(crc32(entry->crc, start, produced));
-  entry->uncompressedRemaining -= produced;
-  if (code == Z_STREAM_END) {
-    // The stream may end only where the entry does; earlier, the data is cut short.
-    if (entry->uncompressedRemaining > 0) {
-      entry->endedShort = 1;
-      RaiseError(ZIPERR_BAD_ARCHIVE);
+void CZipReader::DeliverInflated(ZipReadEntry* entry, unsigned char* buffer, uint32_t count) {
+  // Every pass hands on at least one inflated byte, inflating ahead first when none is left,
+  // or raises. A failure met ahead is raised once every byte before it is handed on: by the
+  // read that reaches it, which is where inflating into the caller's room would have met it,
+  // or one read earlier.
+  uint32_t done = 0;
+  while (done < count) {
+    if (entry->outputStart == entry->outputEnd) {
+      if (entry->pendingFailure != 0) RaiseReadFailure(entry, entry->pendingFailure);
+      InflateAhead(entry);
     }
-    return produced;
+    const uint32_t k = std::min(count - done, entry->outputEnd - entry->outputStart);
+    std::memcpy(buffer + done, entry->outputBuffer + entry->outputStart, k);
+    entry->outputStart += k;
+    entry->uncompressedRemaining -= k;
+    done += k;
   }
-  CheckError(code);
-  return produced;
+  if (entry->outputStart == entry->outputEnd && entry->pendingFailure != 0) {
+    RaiseReadFailure(entry, entry->pendingFailure);
+  }
+}
+
+void CZipReader::InflateAhead(ZipReadEntry* entry) {
+  z_stream& stream = entry->stream;
+  stream.next_out = entry->outputBuffer;
+  stream.avail_out = static_cast<uInt>(
+      std::min<uint64_t>(ZipReadEntry::kOutputBufferSize, entry->inflateRemaining));
+  const uLong totalBefore = stream.total_out;
+  int failure = 0;
+  bool streamEnded = false;
+  // Each pass inflates what the window holds, refilled first when it is empty, until the room
+  // is full, the stream ends or a failure.
+  while (stream.avail_out > 0 && failure == 0 && !streamEnded) {
+    if (!RefillWindow(entry)) {
+      failure = ZIPERR_BAD_ARCHIVE;  // the archive ends inside the entry's data
+      break;
+    }
+    const int code = inflate(&stream, Z_SYNC_FLUSH);
+    streamEnded = code == Z_STREAM_END;
+    if (code != Z_OK && !streamEnded) failure = code;
+  }
+  const uint32_t produced = static_cast<uint32_t>(stream.total_out - totalBefore);
+  entry->crc = static_cast<uint32_t>(crc32(entry->crc, entry->outputBuffer, produced));
+  entry->inflateRemaining -= produced;
+  entry->outputStart = 0;
+  entry->outputEnd = produced;
+  // The stream may end only where the entry does; earlier, the data is cut short.
+  if (streamEnded && entry->inflateRemaining > 0) failure = ZIPERR_BAD_ARCHIVE;
+  // Exhausted memory is no damage of the data: it is raised at once.
+  if (failure != 0 && (produced == 0 || failure == Z_MEM_ERROR)) {
+    RaiseReadFailure(entry, failure);
+  }
+  entry->pendingFailure = failure;
+}
+
+void CZipReader::RaiseReadFailure(ZipReadEntry* entry, int failure) {
+  if (failure == ZIPERR_BAD_ARCHIVE) entry->endedShort = 1;
+  CheckError(failure);
+  // Z_NEED_DICT, which CheckError lets through; raw deflate data never asks for a dictionary.
+  RaiseError(failure);
 }
 
 void CZipReader::CloseEntry() {

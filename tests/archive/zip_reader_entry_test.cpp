@@ -1,12 +1,16 @@
 // CZipReader's extraction: the local header check, stored and inflated reading through the
 // window, the CRC test, and every way damaged data must end in an exception.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <string>
 
 #include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
 #include "tests/archive/zip_reader_fixture.h"
+#include "tests/support/caught_zip_error.h"
+#include "tests/support/read_whole_entry.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -389,3 +393,82 @@ TEST_F(ZipReaderEntry, DamagedArchivesReadCorrectlyOrFail) {
 }
 
 }  // namespace
+
+// The read-ahead's boundaries: entries around one and two output buffers, read in pieces
+// smaller than, equal to and larger than the buffer, come out whole and pass the CRC test.
+TEST_F(ZipReaderEntry, InflatedAheadEntriesComeOutWholeAroundTheOutputBuffer) {
+  constexpr uint32_t kOut = ZipReadEntry::kOutputBufferSize;
+  for (const uint32_t size : {kOut - 1, kOut, kOut + 1, 2 * kOut + 1}) {
+    const std::string data = RandomBytes(size / 3, size) + TextLikeBytes(size - size / 3, size);
+    const std::string path = Archive(data, 8);
+    for (const uint32_t piece : {1000u, 2048u, kOut, kOut + 1}) {
+      CZipReader reader(path.c_str());
+      EXPECT_EQ(ReadWholeEntry(reader, piece), data) << size << " in pieces of " << piece;
+      EXPECT_NO_THROW(reader.CloseEntry()) << size << " in pieces of " << piece;
+    }
+  }
+}
+
+// Raw deflate of data ending on a byte boundary without a final block (a sync flush), so that
+// more blocks may follow.
+std::string OpenRawDeflate(const std::string& data) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, data.size()) + 16, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_SYNC_FLUSH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// Damage far into an entry, behind more than one output buffer of good data, is raised by the
+// read that reaches it, as when inflating into the caller's room: every read before it hands
+// on its full piece of the right bytes; an entry closed before it passes.
+TEST_F(ZipReaderEntry, DamageIsRaisedByTheReadThatReachesIt) {
+  const std::string good = TextLikeBytes(300000, 11);
+  struct Case {
+    const char* what;
+    std::string compressed;
+    int cause;
+  };
+  const Case cases[] = {
+      // The stream ends (final empty stored block) where the entry promises 1000 bytes more.
+      {"stream ends early", OpenRawDeflate(good) + std::string("\x01\x00\x00\xFF\xFF", 5),
+       CZipException::badZipFile},
+      // A block of type 3, which deflate does not have.
+      {"invalid block", OpenRawDeflate(good) + std::string("\x07\x00", 2),
+       CZipException::dataError},
+      // The compressed data runs out before the stream ends.
+      {"data runs out", OpenRawDeflate(good), CZipException::bufError},
+  };
+  constexpr uint32_t kPiece = 2048;
+  const size_t fullReads = good.size() / kPiece;
+  for (const Case& c : cases) {
+    std::string ignored;
+    EntryRecord record = MakeEntry("entry.bin", good + std::string(1000, 'x'), 8, &ignored);
+    record.compressedSize = static_cast<uint32_t>(c.compressed.size());
+    const std::string path = Archive(record, c.compressed, record);
+    {
+      CZipReader reader(path.c_str());
+      reader.OpenEntry();
+      std::string delivered;
+      char piece[kPiece];
+      for (size_t i = 0; i < fullReads; ++i) {
+        ASSERT_EQ(reader.ReadEntryData(piece, kPiece), static_cast<int32_t>(kPiece)) << c.what;
+        delivered.append(piece, kPiece);
+      }
+      EXPECT_EQ(delivered, good.substr(0, delivered.size())) << c.what;
+      EXPECT_EQ(CatchZipError([&] { reader.ReadEntryData(piece, kPiece); }).cause, c.cause)
+          << c.what;
+    }
+    CZipReader reader(path.c_str());
+    reader.OpenEntry();
+    char piece[kPiece];
+    EXPECT_EQ(reader.ReadEntryData(piece, kPiece), static_cast<int32_t>(kPiece)) << c.what;
+    EXPECT_NO_THROW(reader.CloseEntry()) << c.what;
+  }
+}
