@@ -13,7 +13,7 @@ void Report(CException* exception, UINT message) {
   if (CWinApp* app = AfxGetApp(); app != nullptr) {
     app->ProcessWndProcException(exception, message);
   } else {
-    AfxReportException(exception);
+    detail::ReportException(exception);
   }
 }
 

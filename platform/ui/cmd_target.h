@@ -9,14 +9,16 @@
 class CCmdTarget;
 
 // Calls the entry's handler on target with the message's parameters and answers its result.
-using AfxMessageThunk = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+namespace detail {
+using MessageThunk = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+}  // namespace detail
 
 // One entry: a message, and for WM_COMMAND the notification code and control identifier.
 struct AFX_MSGMAP_ENTRY {
   UINT nMessage;  // 0 ends the table
   UINT nCode;     // WM_COMMAND: the notification (BN_CLICKED); else 0
   UINT nID;       // WM_COMMAND: the command or control identifier; else 0
-  AfxMessageThunk pfn;
+  detail::MessageThunk pfn;
 };
 
 struct AFX_MSGMAP {

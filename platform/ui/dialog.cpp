@@ -1,8 +1,8 @@
 // CDialog: template, initialisation, modal run and the default OK and Cancel commands.
 #include "platform/ui/dialog.h"
 
-#include "platform/ui/dialog_widget.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/dialog_widget.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/win_app.h"
 
@@ -17,18 +17,18 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 }
 
 int CDialog::DoModal() {
-  const DialogTemplate* dialogTemplate = AfxFindDialogTemplate(m_nIDTemplate);
+  const DialogTemplate* dialogTemplate = detail::FindDialogTemplate(m_nIDTemplate);
   if (dialogTemplate == nullptr) return -1;
-  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : AfxGetActiveOwner();
+  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : detail::ActiveOwner();
   m_bEnded = false;
   m_nModalResult = -1;
-  AttachWidget(new AfxDialogWidget(this, *dialogTemplate, owner),
+  AttachWidget(new detail::DialogWidget(this, *dialogTemplate, owner),
                (dialogTemplate->style & WS_SYSMENU) != 0);
   if (SendMessage(WM_INITDIALOG, 0, 0) != 0) FocusFirstTabStop();
   if (!m_bEnded) {
     m_bModalRunning = true;
     m_hWnd->setWindowModality(Qt::ApplicationModal);
-    static_cast<AfxDialogWidget*>(m_hWnd)->exec();
+    static_cast<detail::DialogWidget*>(m_hWnd)->exec();
     m_bModalRunning = false;
   }
   DestroyWindow();
@@ -38,7 +38,8 @@ int CDialog::DoModal() {
 void CDialog::EndDialog(int result) {
   m_nModalResult = result;
   m_bEnded = true;
-  if (m_bModalRunning && m_hWnd != nullptr) static_cast<AfxDialogWidget*>(m_hWnd)->EndModal(result);
+  if (m_bModalRunning && m_hWnd != nullptr)
+    static_cast<detail::DialogWidget*>(m_hWnd)->EndModal(result);
 }
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -19,7 +19,7 @@ CFileDialog::CFileDialog(bool bOpenFileDialog, const char* lpszDefExt, const cha
 int CFileDialog::DoModal() {
   m_selection.clear();
   if (!m_bOpenFileDialog) return IDCANCEL;
-  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : AfxGetActiveOwner();
+  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : detail::ActiveOwner();
   QFileDialog dialog(owner);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -5,14 +5,15 @@
 #include <map>
 #include <memory>
 
+#include "platform/ui/qt/icon_handle.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/win_constants.h"
 
 namespace {
 
 // The icons live as long as the Qt application: their pixmaps must not outlive it.
-std::map<UINT, std::unique_ptr<AfxIcon>>& LoadedIcons() {
-  static std::map<UINT, std::unique_ptr<AfxIcon>> icons;
+std::map<UINT, std::unique_ptr<detail::Icon>>& LoadedIcons() {
+  static std::map<UINT, std::unique_ptr<detail::Icon>> icons;
   return icons;
 }
 
@@ -20,15 +21,15 @@ void ForgetLoadedIcons() { LoadedIcons().clear(); }
 
 }  // namespace
 
-HICON AfxLoadIcon(UINT id) {
+HICON detail::LoadResourceIcon(UINT id) {
   auto& icons = LoadedIcons();
   if (auto found = icons.find(id); found != icons.end()) return found->second.get();
-  const IconResource* resource = AfxFindIconResource(id);
+  const IconResource* resource = detail::FindIconResource(id);
   if (resource == nullptr) return nullptr;
   QIcon icon(QString::fromUtf8(resource->file));
   if (icon.availableSizes().isEmpty()) return nullptr;
   if (icons.empty()) qAddPostRoutine(ForgetLoadedIcons);
-  auto [slot, inserted] = icons.emplace(id, std::make_unique<AfxIcon>(AfxIcon{id, icon}));
+  auto [slot, inserted] = icons.emplace(id, std::make_unique<detail::Icon>(detail::Icon{id, icon}));
   return slot->second.get();
 }
 

@@ -1,20 +1,16 @@
-// Icons from the resources, the icon metrics of the system, and the icon behind a handle.
+// Icons from the resources and the icon metrics of the system.
 #pragma once
-
-#include <QIcon>
 
 #include "platform/ui/win_types.h"
 
-// What an HICON points to.
-struct AfxIcon {
-  UINT id;
-  QIcon icon;
-};
+namespace detail {
 
 // Loads icon resource id once and answers its handle; later calls answer the same handle,
-// which stays valid until the Qt application ends. Null when there is no such icon or its
-// file holds no image. Needs the Qt application.
-HICON AfxLoadIcon(UINT id);
+// which stays valid until the application ends. Null when there is no such icon or its file
+// holds no image. Needs the application's window system.
+HICON LoadResourceIcon(UINT id);
+
+}  // namespace detail
 
 // SM_CXICON and SM_CYICON: 32, the standard (large) icon size; SM_CXSMICON and SM_CYSMICON:
 // 16. Other indices answer 0.

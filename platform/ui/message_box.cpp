@@ -26,21 +26,21 @@ QMessageBox::Icon IconFor(UINT type) {
 
 }  // namespace
 
-HWND AfxGetActiveOwner() {
+HWND detail::ActiveOwner() {
   if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr) return modal;
   CWinApp* app = AfxGetApp();
   return app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->m_hWnd : nullptr;
 }
 
-int AfxShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+int detail::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   QMessageBox box(IconFor(type), QString::fromUtf8(caption != nullptr ? caption : AfxGetAppName()),
                   QString::fromUtf8(text), QMessageBox::Ok,
-                  owner != nullptr ? owner : AfxGetActiveOwner());
+                  owner != nullptr ? owner : detail::ActiveOwner());
   box.setTextFormat(Qt::PlainText);
   box.exec();
   return IDOK;
 }
 
 int AfxMessageBox(const char* text, UINT type) {
-  return AfxShowMessageBox(nullptr, text, nullptr, type);
+  return detail::ShowMessageBox(nullptr, text, nullptr, type);
 }

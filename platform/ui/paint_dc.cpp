@@ -3,8 +3,9 @@
 
 #include <QPainter>
 
-#include "platform/ui/dialog_widget.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/qt/dialog_widget.h"
+#include "platform/ui/qt/icon_handle.h"
 #include "platform/ui/win_constants.h"
 #include "platform/ui/wnd.h"
 

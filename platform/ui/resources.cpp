@@ -17,9 +17,9 @@ const Resource* FindById(std::span<const Resource> resources, UINT id) {
 
 }  // namespace
 
-void AfxSetResourceTable(const ResourceTable* table) { theResourceTable = table; }
+void detail::SetResourceTable(const ResourceTable* table) { theResourceTable = table; }
 
-const DialogTemplate* AfxFindDialogTemplate(UINT id) {
+const DialogTemplate* detail::FindDialogTemplate(UINT id) {
   return theResourceTable == nullptr ? nullptr : FindById(theResourceTable->dialogs, id);
 }
 
@@ -29,11 +29,11 @@ CString AfxLoadString(UINT id) {
   return found == nullptr ? CString() : CString(found->text);
 }
 
-const IconResource* AfxFindIconResource(UINT id) {
+const IconResource* detail::FindIconResource(UINT id) {
   return theResourceTable == nullptr ? nullptr : FindById(theResourceTable->icons, id);
 }
 
-const char* AfxFindVersionString(const char* key) {
+const char* detail::FindVersionString(const char* key) {
   if (theResourceTable == nullptr || theResourceTable->version == nullptr) return nullptr;
   for (const VersionString& entry : theResourceTable->version->strings) {
     if (std::strcmp(entry.key, key) == 0) return entry.value;

@@ -42,11 +42,11 @@ int CWinApp::Run() {
 int CWinApp::ExitInstance() { return 0; }
 
 LRESULT CWinApp::ProcessWndProcException(CException* exception, UINT /*message*/) {
-  AfxReportException(exception);
+  detail::ReportException(exception);
   return 0;
 }
 
-HICON CWinApp::LoadIcon(UINT id) const { return AfxLoadIcon(id); }
+HICON CWinApp::LoadIcon(UINT id) const { return detail::LoadResourceIcon(id); }
 
 bool CWinApp::Enable3dControls() { return true; }
 
@@ -59,7 +59,8 @@ CWinApp* AfxGetApp() { return theApp; }
 
 const char* AfxGetAppName() {
   if (theApp != nullptr && theApp->m_pszAppName != nullptr) return theApp->m_pszAppName;
-  if (const char* internalName = AfxFindVersionString("InternalName"); internalName != nullptr) {
+  if (const char* internalName = detail::FindVersionString("InternalName");
+      internalName != nullptr) {
     return internalName;
   }
   static const std::string executableName = NameOfExecutable();
@@ -68,7 +69,7 @@ const char* AfxGetAppName() {
 
 void AfxEnableControlContainer() {}
 
-void AfxReportException(CException* exception) {
+void detail::ReportException(CException* exception) {
   if (exception->IsKindOf(RUNTIME_CLASS(CMemoryException))) {
     AfxMessageBox("Out of memory.", MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     return;

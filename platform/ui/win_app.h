@@ -25,11 +25,11 @@ class CWinApp : public CCmdTarget {
   // The exit processing; answers the process's exit status (0).
   virtual int ExitInstance();
 
-  // Reports an exception that escaped a handler of message: AfxReportException's boxes.
+  // Reports an exception that escaped a handler of message: detail::ReportException's boxes.
   // Answers 0. The caller deletes the exception.
   virtual LRESULT ProcessWndProcException(CException* exception, UINT message);
 
-  // The icon resource id (AfxLoadIcon).
+  // The icon resource id (detail::LoadResourceIcon).
   HICON LoadIcon(UINT id) const;
   // Kept for programs written for a platform with two looks of dialog controls; Qt's
   // controls have one, so this does nothing and answers TRUE.
@@ -63,7 +63,9 @@ void AfxEnableControlContainer();
 // Reports exception in a message box: a CMemoryException as "Out of memory." with the
 // exclamation icon (system-modal); any other as its own message, or "Internal application
 // error." when it has none, with the stop icon. Needs the Qt application.
-void AfxReportException(CException* exception);
+namespace detail {
+void ReportException(CException* exception);
+}  // namespace detail
 
 // The program's start: creates the Qt application from argc and argv, fixes the application
 // name, calls the application object's InitInstance, and runs its event loop only when that

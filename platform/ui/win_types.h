@@ -7,7 +7,9 @@
 
 class QWidget;
 class QPainter;
-struct AfxIcon;
+namespace detail {
+struct Icon;
+}  // namespace detail
 
 using UINT = unsigned int;
 using DWORD = uint32_t;
@@ -16,10 +18,10 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
-using HWND = QWidget*;         // a window: the widget that shows it
-using HDC = QPainter*;         // a device context: the painter of a paint operation
-using HICON = const AfxIcon*;  // an icon loaded from the resources; never released
-using HCURSOR = HICON;         // the drag-icon query answers an icon
+using HWND = QWidget*;              // a window: the widget that shows it
+using HDC = QPainter*;              // a device context: the painter of a paint operation
+using HICON = const detail::Icon*;  // an icon loaded from the resources; never released
+using HCURSOR = HICON;              // the drag-icon query answers an icon
 
 // A rectangle in pixels; right and bottom are one past the last pixel.
 struct RECT {

@@ -5,10 +5,11 @@
 #include <QPixmap>
 
 #include "platform/ui/call_wnd_proc.h"
-#include "platform/ui/dialog_widget.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/dialog_widget.h"
+#include "platform/ui/qt/icon_handle.h"
 #include "platform/ui/win_app.h"
 
 // The root of the windows' maps has no entries: everything gets the default processing.
@@ -113,7 +114,7 @@ void CWnd::ApplyIcons() {
 
 HICON CWnd::GetIcon(bool bigIcon) const { return bigIcon ? m_hIconBig : m_hIconSmall; }
 
-void CWnd::AttachWidget(AfxDialogWidget* widget, bool hasSystemMenu) {
+void CWnd::AttachWidget(detail::DialogWidget* widget, bool hasSystemMenu) {
   m_pWidget = widget;
   m_hWnd = widget;
   if (hasSystemMenu) ResetSystemMenu();
@@ -157,7 +158,7 @@ CString CWnd::GetWindowText() const {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-  return AfxShowMessageBox(m_hWnd, text, caption, type);
+  return detail::ShowMessageBox(m_hWnd, text, caption, type);
 }
 
 void CWnd::DestroyWindow() {
@@ -165,7 +166,7 @@ void CWnd::DestroyWindow() {
   if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
     app->m_pMainWnd = nullptr;
   }
-  AfxDialogWidget* widget = m_pWidget;
+  detail::DialogWidget* widget = m_pWidget;
   m_pWidget = nullptr;
   m_hWnd = nullptr;
   delete widget;

@@ -10,7 +10,9 @@
 #include "platform/ui/win_types.h"
 
 class CMenu;
-class AfxDialogWidget;
+namespace detail {
+class DialogWidget;
+}  // namespace detail
 
 class CWnd : public CCmdTarget {
  public:
@@ -83,12 +85,12 @@ class CWnd : public CCmdTarget {
 
   // Called by the layer when the window's widget has been made, with the widget; gives the
   // window its standard system menu when hasSystemMenu.
-  void AttachWidget(AfxDialogWidget* widget, bool hasSystemMenu);
+  void AttachWidget(detail::DialogWidget* widget, bool hasSystemMenu);
 
   bool m_bIsDialog = false;
 
  private:
-  friend class AfxDialogWidget;
+  friend class detail::DialogWidget;
   friend class CPaintDC;
 
   struct Message {
@@ -101,7 +103,7 @@ class CWnd : public CCmdTarget {
   void PopUpSystemMenu(int x, int y);
   void ApplyIcons();
 
-  AfxDialogWidget* m_pWidget = nullptr;
+  detail::DialogWidget* m_pWidget = nullptr;
   std::unique_ptr<CMenu> m_pSystemMenu;
   HICON m_hIconBig = nullptr;
   HICON m_hIconSmall = nullptr;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks every include of the C++ sources under a source tree against the layers' table: a file
 # may include, in quotes, headers of the folders its row names (by folder, not by subtree), and
-# in angle brackets only the kinds of headers its row names. A folder without a row fails too,
-# so a new folder gets its row here.
+# in angle brackets only the kinds of headers its row names. A row "FOLDER/*.h" holds for the
+# headers of that folder, so that shared headers stay free of a backend's types. A folder
+# without a row fails too, so a new folder gets its row here.
 # Usage: check_includes.sh SOURCE_DIR
 set -euo pipefail
 root=$1
@@ -14,7 +15,9 @@ table='
 archive             | archive platform/core                               | std zlib
 platform/core       | platform/core                                       | std posix
 platform/core/win32 | platform/core platform/core/win32                   | std win32
-platform/ui         | platform/ui platform/core                           | std posix qt
+platform/ui         | platform/ui platform/ui/qt platform/core            | std posix qt
+platform/ui/*.h     | platform/ui platform/core                           | std
+platform/ui/qt      | platform/ui platform/ui/qt platform/core            | std posix qt
 app                 | app app/commands app/dialog archive platform/core   | std
 app/commands        | app/commands archive platform/core                  | std zlib
 app/shell           | app/shell app/commands platform/ui platform/core    | std
@@ -71,7 +74,11 @@ fail() {
 cd "$root"
 while IFS= read -r file; do
   folder=${file%/*}
-  find_row "$folder"
+  if [[ $file == *.h ]] && [ -n "${quoted_allowed[$folder/*.h]+set}" ]; then
+    row="$folder/*.h"
+  else
+    find_row "$folder"
+  fi
   if [ -z "$row" ]; then
     fail "$file: the folder $folder has no row in the layers' table"
     continue

@@ -28,6 +28,9 @@ fail | app/shell/a.cpp       | #include <QDialog>
 fail | tests/core/a.cpp      | #include <QString>
 fail | fuzz/a.cpp            | #include "platform/ui/wnd.h"
 fail | unlisted/a.cpp        | #include <string>
+fail | platform/ui/a.h       | #include <QWidget>
+pass | platform/ui/qt/a.h    | #include <QWidget>
+fail | app/shell/a.cpp       | #include "platform/ui/qt/dialog_widget.h"
 fail | platform/core/a.cpp   | #include <windows.h>
 pass | platform/core/win32/a.cpp | #include <windows.h>
 '

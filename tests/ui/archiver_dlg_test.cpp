@@ -15,9 +15,10 @@
 
 #include "app/shell/resource.h"
 #include "modal_driver.h"
-#include "platform/ui/dialog_units.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/qt/dialog_units.h"
+#include "platform/ui/qt/icon_handle.h"
 #include "platform/ui/win_app.h"
 
 namespace {
@@ -233,7 +234,8 @@ TEST(ArchiverDlg, MinimisedDialogDrawsItsIconCentredInTheClientArea) {
       QImage expected(c.client, c.client, QImage::Format_ARGB32);
       expected.fill(widget->palette().window().color());
       QPainter painter(&expected);
-      AfxLoadIcon(IDR_APP_ICON)->icon.paint(&painter, QRect(c.corner, c.corner, 32, 32));
+      detail::LoadResourceIcon(IDR_APP_ICON)
+          ->icon.paint(&painter, QRect(c.corner, c.corner, 32, 32));
       painter.end();
       EXPECT_EQ(drawn, expected) << "client " << c.client;
       widget->setWindowState(Qt::WindowNoState);

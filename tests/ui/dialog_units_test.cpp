@@ -1,5 +1,5 @@
 // Dialog units: the base units of a font and the mapping of template rectangles to pixels.
-#include "platform/ui/dialog_units.h"
+#include "platform/ui/qt/dialog_units.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 TEST(DialogUnits, MapsWithRoundingToTheNearestPixel) {
   struct Case {
-    DialogBaseUnits units;
+    detail::DialogBaseUnits units;
     QRect dlu;
     QRect px;
   };
@@ -22,30 +22,31 @@ TEST(DialogUnits, MapsWithRoundingToTheNearestPixel) {
       {{8, 16}, {1, 1, 2, 3}, {2, 2, 4, 6}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MapDialogRect(c.units, c.dlu.x(), c.dlu.y(), c.dlu.width(), c.dlu.height()), c.px)
+    EXPECT_EQ(detail::MapDialogRect(c.units, c.dlu.x(), c.dlu.y(), c.dlu.width(), c.dlu.height()),
+              c.px)
         << c.dlu.x() << "," << c.dlu.y();
   }
 }
 
 TEST(DialogUnits, BaseUnitsAreTheAverageLetterAdvanceAndTheFontHeight) {
-  const QFont font = DialogFont("MS Sans Serif", 8, 0, false);
+  const QFont font = detail::DialogFont("MS Sans Serif", 8, 0, false);
   const QFontMetrics metrics(font);
   int sum = 0;
   for (QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) {
     sum += metrics.horizontalAdvance(c);
   }
-  const DialogBaseUnits units = BaseUnitsOf(font);
+  const detail::DialogBaseUnits units = detail::BaseUnitsOf(font);
   EXPECT_EQ(units.cx, static_cast<int>(std::lround(sum / 52.0)));
   EXPECT_EQ(units.cy, metrics.height());
 }
 
 TEST(DialogUnits, MissingFaceFallsBackToTheDefaultUiFontAtTheTemplatesSize) {
-  const QFont font = DialogFont("No Such Face Anywhere", 8, 0, false);
+  const QFont font = detail::DialogFont("No Such Face Anywhere", 8, 0, false);
   EXPECT_EQ(font.family(), QApplication::font().family());
   EXPECT_EQ(font.pointSize(), 8);
   EXPECT_FALSE(font.bold());
-  EXPECT_TRUE(DialogFont("No Such Face Anywhere", 8, 700, true).bold());
-  EXPECT_TRUE(DialogFont("No Such Face Anywhere", 8, 700, true).italic());
+  EXPECT_TRUE(detail::DialogFont("No Such Face Anywhere", 8, 700, true).bold());
+  EXPECT_TRUE(detail::DialogFont("No Such Face Anywhere", 8, 700, true).italic());
 }
 
 }  // namespace

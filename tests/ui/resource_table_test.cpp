@@ -50,7 +50,7 @@ void ExpectWindow(const DialogTemplate& dialog, DWORD style, DWORD exStyle, QRec
 }
 
 TEST(ResourceTable, MainDialogTemplateIsNumber102WithItsStylesAndControls) {
-  const DialogTemplate* main = AfxFindDialogTemplate(102);
+  const DialogTemplate* main = detail::FindDialogTemplate(102);
   ASSERT_NE(main, nullptr);
   ExpectWindow(*main, 0x90C800C0u, 0x00040000u, QRect(0, 0, 210, 98), "Tolvane");
   EXPECT_EQ(main->charSet, 1);
@@ -68,7 +68,7 @@ TEST(ResourceTable, MainDialogTemplateIsNumber102WithItsStylesAndControls) {
 }
 
 TEST(ResourceTable, AboutTemplateIsNumber100WithItsStylesAndControls) {
-  const DialogTemplate* about = AfxFindDialogTemplate(100);
+  const DialogTemplate* about = detail::FindDialogTemplate(100);
   ASSERT_NE(about, nullptr);
   ExpectWindow(*about, 0x80C800C0u, 0u, QRect(0, 0, 235, 55), "About Tolvane");
   ASSERT_EQ(about->items.size(), 4u);
@@ -102,7 +102,7 @@ TEST(ResourceTable, VersionBlockHoldsTheStandardStringsInTheirOrder) {
       {"ProductVersion", "1, 0, 0, 1"},
   };
   for (const auto& entry : expected) {
-    const char* value = AfxFindVersionString(entry[0]);
+    const char* value = detail::FindVersionString(entry[0]);
     ASSERT_NE(value, nullptr) << entry[0];
     if (entry[1] != nullptr) {
       EXPECT_STREQ(value, entry[1]) << entry[0];
@@ -112,7 +112,7 @@ TEST(ResourceTable, VersionBlockHoldsTheStandardStringsInTheirOrder) {
 
 // Icon 128: an icon file of two images, 32x32 and 16x16, 16 colours at 4 bits per pixel.
 TEST(ResourceTable, Icon128HoldsA32AndA16PixelImageOf16Colours) {
-  const IconResource* icon = AfxFindIconResource(IDR_APP_ICON);
+  const IconResource* icon = detail::FindIconResource(IDR_APP_ICON);
   ASSERT_NE(icon, nullptr);
   QFile file(QString::fromUtf8(icon->file));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

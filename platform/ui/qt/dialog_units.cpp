@@ -1,5 +1,5 @@
 // Dialog units from the dialog font's metrics.
-#include "platform/ui/dialog_units.h"
+#include "platform/ui/qt/dialog_units.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -16,6 +16,8 @@ int MulDiv(int number, int numerator, int denominator) {
 }
 
 }  // namespace
+
+namespace detail {
 
 QFont DialogFont(const char* typeFace, int pointSize, int weight, bool italic) {
   QFont font(QString::fromUtf8(typeFace));
@@ -43,3 +45,5 @@ QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) 
   return QRect(MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(cx, units.cx, 4),
                MulDiv(cy, units.cy, 8));
 }
+
+}  // namespace detail

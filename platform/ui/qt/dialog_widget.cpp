@@ -1,5 +1,5 @@
 // The dialog widget: built from its template, it turns Qt's events into the window's messages.
-#include "platform/ui/dialog_widget.h"
+#include "platform/ui/qt/dialog_widget.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "platform/ui/dialog_units.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/qt/dialog_units.h"
+#include "platform/ui/qt/icon_handle.h"
 #include "platform/ui/win_constants.h"
 #include "platform/ui/wnd.h"
 
@@ -35,7 +36,9 @@ Qt::WindowFlags FlagsFor(DWORD style) {
 
 }  // namespace
 
-AfxDialogWidget::AfxDialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate, QWidget* owner)
+namespace detail {
+
+DialogWidget::DialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate, QWidget* owner)
     : QDialog(owner, FlagsFor(dialogTemplate.style)), m_pWnd(wnd) {
   setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
   setFont(DialogFont(dialogTemplate.typeFace, dialogTemplate.pointSize, dialogTemplate.weight,
@@ -60,7 +63,7 @@ AfxDialogWidget::AfxDialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate
   connect(helpKey, &QShortcut::activated, this, [this] { SendCommand(ID_HELP, nullptr); });
 }
 
-void AfxDialogWidget::AddControl(const DialogItemTemplate& item, const DialogBaseUnits& units) {
+void DialogWidget::AddControl(const DialogItemTemplate& item, const DialogBaseUnits& units) {
   QWidget* control = nullptr;
   const QRect place = MapDialogRect(units, item.x, item.y, item.cx, item.cy);
   QSize size = place.size();
@@ -75,7 +78,7 @@ void AfxDialogWidget::AddControl(const DialogItemTemplate& item, const DialogBas
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if ((item.style & SS_TYPEMASK) == SS_ICON) {
       // An icon static shows the icon at the standard icon size, whatever the template says.
-      if (HICON icon = AfxLoadIcon(item.iconId); icon != nullptr) {
+      if (HICON icon = detail::LoadResourceIcon(item.iconId); icon != nullptr) {
         size = QSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
         label->setPixmap(icon->icon.pixmap(size));
       }
@@ -100,36 +103,36 @@ void AfxDialogWidget::AddControl(const DialogItemTemplate& item, const DialogBas
   control->setVisible((item.style & WS_VISIBLE) != 0);
 }
 
-QWidget* AfxDialogWidget::Control(int id) const {
+QWidget* DialogWidget::Control(int id) const {
   if (id == -1) return nullptr;
   return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
-void AfxDialogWidget::SendCommand(int id, QWidget* control) {
+void DialogWidget::SendCommand(int id, QWidget* control) {
   if (m_pWnd == nullptr) return;
   m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
                       reinterpret_cast<LPARAM>(control));
 }
 
-void AfxDialogWidget::ShowSystemMenuAt(const QPoint& globalPosition) {
+void DialogWidget::ShowSystemMenuAt(const QPoint& globalPosition) {
   if (m_pWnd != nullptr) m_pWnd->PopUpSystemMenu(globalPosition.x(), globalPosition.y());
 }
 
-QPainter* AfxDialogWidget::BeginPaint() {
+QPainter* DialogWidget::BeginPaint() {
   return m_pPaintEvent != nullptr ? new QPainter(this) : nullptr;
 }
 
-void AfxDialogWidget::PaintDefault() {
+void DialogWidget::PaintDefault() {
   if (m_pPaintEvent != nullptr) QDialog::paintEvent(m_pPaintEvent);
 }
 
-void AfxDialogWidget::EndModal(int result) { QDialog::done(result); }
+void DialogWidget::EndModal(int result) { QDialog::done(result); }
 
-void AfxDialogWidget::accept() { SendCommand(IDOK, nullptr); }
+void DialogWidget::accept() { SendCommand(IDOK, nullptr); }
 
-void AfxDialogWidget::reject() { SendCommand(IDCANCEL, nullptr); }
+void DialogWidget::reject() { SendCommand(IDCANCEL, nullptr); }
 
-void AfxDialogWidget::closeEvent(QCloseEvent* event) {
+void DialogWidget::closeEvent(QCloseEvent* event) {
   // The close box is the system menu's Close: the window decides through its system command.
   if (m_pWnd != nullptr && isVisible()) m_pWnd->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   if (isVisible()) {
@@ -139,14 +142,14 @@ void AfxDialogWidget::closeEvent(QCloseEvent* event) {
   }
 }
 
-void AfxDialogWidget::paintEvent(QPaintEvent* event) {
+void DialogWidget::paintEvent(QPaintEvent* event) {
   if (m_pWnd == nullptr) return QDialog::paintEvent(event);
   m_pPaintEvent = event;
   m_pWnd->SendMessage(WM_PAINT, 0, 0);
   m_pPaintEvent = nullptr;
 }
 
-void AfxDialogWidget::contextMenuEvent(QContextMenuEvent* event) {
+void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
   // Controls that take no focus (static texts and icons) count as the dialog's background.
   const QWidget* under = childAt(event->pos());
   if (event->reason() == QContextMenuEvent::Mouse &&
@@ -157,3 +160,5 @@ void AfxDialogWidget::contextMenuEvent(QContextMenuEvent* event) {
   }
   event->ignore();
 }
+
+}  // namespace detail

@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QRect>
 
+namespace detail {
+
 // The dialog font's base units in pixels.
 struct DialogBaseUnits {
   int cx;  // the average advance of "A".."Z" and "a".."z", each letter alone, rounded
@@ -23,3 +25,5 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 // A rectangle in dialog units in pixels: x and width times cx / 4, y and height times cy / 8,
 // each rounded to the nearest pixel (halves away from zero).
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
+
+}  // namespace detail

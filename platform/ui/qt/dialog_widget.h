@@ -9,12 +9,14 @@
 class CWnd;
 class QPainter;
 
-class AfxDialogWidget : public QDialog {
+namespace detail {
+
+class DialogWidget : public QDialog {
  public:
   // Builds the dialog of dialogTemplate for wnd, owned by owner (null: a window of its own):
   // font, caption, client size and position from the template's dialog units, the controls
   // in template order as tab order. The widget is not shown.
-  AfxDialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate, QWidget* owner);
+  DialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate, QWidget* owner);
 
   // The control with identifier id, or null.
   QWidget* Control(int id) const;
@@ -45,3 +47,5 @@ class AfxDialogWidget : public QDialog {
   QPaintEvent* m_pPaintEvent = nullptr;
   QWidget* m_pLastControl = nullptr;
 };
+
+}  // namespace detail
