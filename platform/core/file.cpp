@@ -451,8 +451,8 @@ bool CFile::SetAttributes(uint32_t attributes) {
   OwnFile own;
   if (FindOwnFile(m_strFilePath, &own)) {
     // An own file keeps its private mode until its rename gives it these.
-    SetOwnFileFinalPermissions(m_strFilePath,
-                               PermissionsFor(attributes, own.startPermissions, own.umask));
+    own.finalPermissions = PermissionsFor(attributes, own.startPermissions, own.umask);
+    UpdateOwnFile(m_strFilePath, own);
     return true;
   }
   const mode_t permissions =

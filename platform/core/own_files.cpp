@@ -2,6 +2,7 @@
 #include "platform/core/own_files.h"
 
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,39 @@ Slot* FindSlot(const char* fullPath) {
 
 // Reads the umask from the process's status, which leaves it alone; changing it and back, the
 // only other way, would race with files that other threads create meanwhile.
+// The signals that end a program by default while it could have cleaned up: from the terminal,
+// from kill and shutdown, from a lost terminal, and from a reader of its output that went away.
+constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// Removes the program's own files, then ends the program by the same signal as it would have
+// ended without this handler, so that its parent sees the usual status.
+void RemoveOwnFilesAndEnd(int signalNumber) {
+  RemoveOwnFilesNow();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signalNumber, &standard, nullptr);
+  // The signal is blocked while its handler runs; it arrives, now with its default action,
+  // as the handler returns.
+  raise(signalNumber);
+}
+
+// A signal that someone else handles or ignores (nohup ignores SIGHUP) is left to them.
+void InstallInterruptCleanup() {
+  for (const int signalNumber : kInterruptingSignals) {
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO) != 0) {
+      continue;
+    }
+    struct sigaction cleanup {};
+    cleanup.sa_handler = &RemoveOwnFilesAndEnd;
+    sigemptyset(&cleanup.sa_mask);
+    for (const int other : kInterruptingSignals) sigaddset(&cleanup.sa_mask, other);
+    sigaction(signalNumber, &cleanup, nullptr);
+  }
+}
+
 }  // namespace
 
 uint32_t ProcessUmask() {
@@ -59,6 +93,8 @@ uint32_t ProcessUmask() {
 
 bool RegisterOwnFile(const char* fullPath, const OwnFile& file) {
   if (std::strlen(fullPath) >= PATH_MAX) return false;
+  static std::once_flag installed;
+  std::call_once(installed, InstallInterruptCleanup);
   const std::lock_guard<std::mutex> hold(tableLock);
   for (Slot& slot : slots) {
     if (slot.state.load() != kFree) continue;
@@ -79,10 +115,10 @@ bool FindOwnFile(const char* fullPath, OwnFile* file) {
   return true;
 }
 
-void SetOwnFileFinalPermissions(const char* fullPath, uint32_t permissions) {
+void UpdateOwnFile(const char* fullPath, const OwnFile& file) {
   const std::lock_guard<std::mutex> hold(tableLock);
   Slot* slot = FindSlot(fullPath);
-  if (slot != nullptr) slot->file.finalPermissions = permissions;
+  if (slot != nullptr) slot->file = file;
 }
 
 void ForgetOwnFile(const char* fullPath) {

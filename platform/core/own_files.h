@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+// What is known of an own file; device and inode are 0 while the file is being created.
 struct OwnFile {
   uint64_t device = 0;
   uint64_t inode = 0;
@@ -16,12 +17,14 @@ struct OwnFile {
 };
 
 // Records fullPath (below PATH_MAX bytes) as the program's own file. Answers FALSE when the
-// table is full. Thread-safe.
+// table is full. Thread-safe. The first call sets up that SIGINT, SIGTERM, SIGHUP and SIGPIPE
+// remove every recorded name and then end the program as they would have (where the signal
+// still has its default action); SIGKILL cannot be caught and leaves the names behind.
 bool RegisterOwnFile(const char* fullPath, const OwnFile& file);
 // Fills file with what was recorded for fullPath; FALSE when fullPath is not recorded.
 bool FindOwnFile(const char* fullPath, OwnFile* file);
-// Changes the final permissions recorded for fullPath; does nothing when it is not recorded.
-void SetOwnFileFinalPermissions(const char* fullPath, uint32_t permissions);
+// Replaces what is recorded for fullPath; does nothing when it is not recorded.
+void UpdateOwnFile(const char* fullPath, const OwnFile& file);
 // Forgets fullPath; its name is no longer the program's to remove.
 void ForgetOwnFile(const char* fullPath);
 // Unlinks every recorded name. Async-signal-safe: only unlink(2) and lock-free reads.

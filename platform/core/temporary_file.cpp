@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/own_files.h"
+#include "platform/core/path.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ bool ChangeOwner(int descriptor, uid_t owner, gid_t group) {
   return fchown(descriptor, owner, group) == 0;
 }
 
-// Records the file just created at descriptor as the program's own, with the permissions it
-// starts from: those of the regular file at replaces, whose owner and group it also takes as
-// far as the process may give them away, or those of a new file. Answers 0 or the errno.
+// Completes the record of the file just created at descriptor as the program's own, with the
+// permissions it starts from: those of the regular file at replaces, whose owner and group it also
+// takes as far as the process may give them away, or those of a new file. Answers 0 or the errno.
 int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces) {
   struct stat created {};
   if (fstat(descriptor, &created) != 0) return errno;
@@ -60,7 +61,8 @@ int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces)
     }
   }
   own.finalPermissions = own.startPermissions;
-  return RegisterOwnFile(fullPath, own) ? 0 : EMFILE;
+  UpdateOwnFile(fullPath, own);
+  return 0;
 }
 
 }  // namespace
@@ -72,23 +74,31 @@ CString CreateTemporaryFile(const CString& folder, CFile& file, const char* repl
   std::unique_ptr<CFileException, void (*)(CFileException*)> error(
       new CFileException, [](CFileException* unused) { unused->Delete(); });
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // Not const: it is moved out on success, since a copy could fail once the file exists.
     CString path = folder + FreshName();
+    const CString fullPath = FullPath(path);
+    // The name is recorded before the file is created, so that a signal that comes while the
+    // file is being made finds it to remove.
+    if (!RegisterOwnFile(fullPath, OwnFile())) CFileException::ThrowOsError(EMFILE, path);
     bool created;
     try {
       created = file.Open(path, mode, error.get());
     } catch (...) {
       // Open ran out of memory, possibly after it had created the file under this fresh
       // name, which nobody else can have taken meanwhile; unlink fails harmlessly if not.
+      ForgetOwnFile(fullPath);
       ::unlink(path);
       throw;
     }
     if (created) {
-      const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), file.GetFilePath(), replaces);
+      const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), fullPath, replaces);
       if (fault == 0) return path;
       file.Abort();
+      ForgetOwnFile(fullPath);
       ::unlink(path);
       CFileException::ThrowOsError(fault, path);
     }
+    ForgetOwnFile(fullPath);
     if (error->m_lOsError != EEXIST) break;
   }
   throw error.release();

@@ -1,0 +1,129 @@
+// A real tolvane process is interrupted by SIGINT, SIGTERM, SIGHUP or SIGPIPE while it zips or
+// unzips some 300 MB: it ends by that signal, and its folder is as it was before, the old
+// archive or target unchanged and no temporary file left. The data is zeros, which deflate and
+// inflate fast, so that each run lasts well under a second until the signal comes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive/zip_writer.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+constexpr off_t kLargeSize = 300 * 1024 * 1024;
+
+std::string TemporaryIn(const ScratchFolder& folder) {
+  for (const std::string& name : folder.List()) {
+    if (name.rfind(".tolvane-", 0) == 0) return folder / name;
+  }
+  return "";
+}
+
+// Starts tolvane with arguments in folder; answers its process id.
+pid_t StartTolvane(const std::vector<std::string>& arguments, const std::string& folder) {
+  std::vector<std::string> argv = {TOLVANE_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits until the command's temporary file holds more than minimumSize bytes (-1: until it
+// exists); FALSE when the child ended first or ten seconds went by.
+bool WaitForTemporary(pid_t child, const ScratchFolder& folder, off_t minimumSize) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string temporary = TemporaryIn(folder);
+    struct stat status {};
+    if (!temporary.empty() && stat(temporary.c_str(), &status) == 0 &&
+        status.st_size > minimumSize) {
+      return true;
+    }
+    if (waitpid(child, nullptr, WNOHANG) == child) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// Writes an archive at path whose one entry, large.bin, holds the large file's zeros,
+// deflated at level 1, which takes a fraction of the time level 9 takes.
+void WriteLargeArchive(const std::string& path) {
+  const std::vector<char> zeros(1024 * 1024);
+  CZipWriter writer(path.c_str(), false);
+  const ZipNewEntryInfo info;
+  writer.OpenEntry("large.bin", &info, 1, CString(), nullptr, 0, nullptr, 0, 8);
+  for (off_t written = 0; written < kLargeSize; written += static_cast<off_t>(zeros.size())) {
+    writer.WriteEntryData(zeros.data(), static_cast<unsigned>(zeros.size()));
+  }
+  writer.Close(CString());
+}
+
+struct FolderState {
+  std::vector<std::string> names;
+  std::string old;  // the file the command would replace
+};
+
+struct Case {
+  const char* what;
+  bool zip;
+  int signalNumber;
+};
+
+class InterruptedCommandTest : public testing::TestWithParam<Case> {};
+
+TEST_P(InterruptedCommandTest, EndsByTheSignalAndLeavesTheFolderAsItWas) {
+  ScratchFolder folder;
+  const std::string large = folder / "large.bin";
+  // A file of zeros without blocks on the disk: reading it costs no disk time.
+  WriteFileBytes(large, "");
+  ASSERT_EQ(truncate(large.c_str(), kLargeSize), 0);
+  std::vector<std::string> arguments = {"zip", "large.bin"};
+  std::string replaced = folder / "large.zip";
+  // Zip is caught as soon as its temporary file exists: the archive of zeros grows slowly.
+  off_t progress = -1;
+  if (!GetParam().zip) {
+    WriteLargeArchive(folder / "large.zip");
+    arguments = {"unzip", "large.zip"};
+    replaced = large;
+    // Unzip is caught writing, some way into the entry.
+    progress = 1024 * 1024;
+  }
+  WriteFileBytes(replaced, "old content");
+  const FolderState before{folder.List(), ReadFileBytes(replaced)};
+
+  const pid_t child = StartTolvane(arguments, folder.path());
+  ASSERT_TRUE(WaitForTemporary(child, folder, progress)) << "the command ended too soon";
+  ASSERT_EQ(kill(child, GetParam().signalNumber), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam().signalNumber);
+  EXPECT_EQ(folder.List(), before.names);
+  EXPECT_EQ(ReadFileBytes(replaced), before.old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedCommandTest,
+    testing::Values(Case{"ZipSigint", true, SIGINT}, Case{"ZipSigterm", true, SIGTERM},
+                    Case{"ZipSighup", true, SIGHUP}, Case{"ZipSigpipe", true, SIGPIPE},
+                    Case{"UnzipSigint", false, SIGINT}, Case{"UnzipSigterm", false, SIGTERM},
+                    Case{"UnzipSighup", false, SIGHUP}, Case{"UnzipSigpipe", false, SIGPIPE}),
+    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.what); });
+
+}  // namespace
