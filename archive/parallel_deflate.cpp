@@ -97,7 +97,7 @@ int ParallelDeflateStreams::Add(int level) {
   stream.zalloc = CZipFileBase::ZipAlloc;
   stream.zfree = CZipFileBase::ZipFree;
   const int status =
-      deflateInit2_(&stream, level, Z_DEFLATED, kRawDeflateWindowBits, kDeflateMemLevel,
+      deflateInit2_(&stream, level, Z_DEFLATED, zip_format::kRawDeflateWindowBits, kDeflateMemLevel,
                     Z_DEFAULT_STRATEGY, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
   if (status == Z_OK) ++m_count;
   return status;

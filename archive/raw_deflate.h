@@ -1,8 +1,10 @@
-// The deflate parameters every compressor of the archive library uses: raw deflate (no zlib
-// header or trailer) with a 32 KiB window and zlib's default memory level.
+// The deflate parameters every compressor of the archive library uses besides the window bits
+// of zip_format.h: zlib's default memory level, and the window those bits give.
 #pragma once
 
-inline constexpr int kRawDeflateWindowBits = -15;
+#include "archive/zip_format.h"
+
 inline constexpr int kDeflateMemLevel = 8;
 // The window, and so the most of the data before a block that can prime its deflate.
-inline constexpr unsigned kDeflateWindowSize = 32768;
+inline constexpr unsigned kDeflateWindowSize = 1u << -zip_format::kRawDeflateWindowBits;
+static_assert(kDeflateWindowSize == 32768);

@@ -78,6 +78,15 @@ inline constexpr uint32_t kFlagUtf8Name = 0x800;    // the name is UTF-8
 inline constexpr uint32_t kExtraZip64 = 0x0001;
 inline constexpr uint32_t kExtraUnicodePath = 0x7075;
 
+// The Info-ZIP Unicode Path extra field's data: a 1-byte version, the CRC-32 of the name in the
+// header (4 bytes), then the name in UTF-8.
+inline constexpr uint32_t kUnicodePathVersion = 1;
+inline constexpr uint32_t kUnicodePathLead = 5;
+
+// The widths of the records' fields, in bytes.
+inline constexpr int kShortFieldWidth = 2;
+inline constexpr int kLongFieldWidth = 4;
+
 // Field widths: what a 16-bit length can hold. Sizes, offsets and the entry count that do not
 // fit their fields go to Zip64 records (below).
 inline constexpr uint32_t kMaxFieldLength = 0xFFFF;
@@ -126,5 +135,9 @@ static_assert(kZip64LocatorDiskCount + 4 == kZip64LocatorSize);
 // The end record lies within the last kEndRecordSearchExtent bytes of an archive: its 22 bytes
 // and a comment of up to 65535 - 22 bytes.
 inline constexpr uint32_t kEndRecordSearchExtent = 0xFFFF;
+
+// Entry data is raw deflate (no zlib header or trailer) with a 32 KiB window: zlib's window bits,
+// negated.
+inline constexpr int kRawDeflateWindowBits = -15;
 
 }  // namespace zip_format

@@ -70,9 +70,8 @@ void CZipReader::OpenEntry() {
     entry->stream.zalloc = &CZipFileBase::ZipAlloc;
     entry->stream.zfree = &CZipFileBase::ZipFree;
     entry->stream.opaque = ZlibOpaque();
-    // Negative window bits: raw deflate data, no zlib header or trailer, 32 KiB window.
-    const int code =
-        inflateInit2_(&entry->stream, -MAX_WBITS, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+    const int code = inflateInit2_(&entry->stream, zip_format::kRawDeflateWindowBits, ZLIB_VERSION,
+                                   static_cast<int>(sizeof(z_stream)));
     if (code != Z_OK) CheckError(code);
     entry->streamInitialised = 1;
   }

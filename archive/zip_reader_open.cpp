@@ -17,7 +17,9 @@ constexpr uint32_t kSearchOverlap = 4;
 constexpr uint32_t kSearchStep = kSearchWindow - kSearchOverlap;
 
 bool HoldsEndSignature(const unsigned char* bytes) {
-  return bytes[0] == 0x50 && bytes[1] == 0x4B && bytes[2] == 0x05 && bytes[3] == 0x06;
+  uint32_t value = 0;
+  for (int i = zip_format::kLongFieldWidth; i-- > 0;) value = (value << 8) | bytes[i];
+  return value == zip_format::kEndRecordSignature;
 }
 
 struct MemoryRelease {

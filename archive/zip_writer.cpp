@@ -50,23 +50,22 @@ uint32_t FieldValue(uint64_t value) {
   return value < kZip64Marker ? static_cast<uint32_t>(value) : kZip64Marker;
 }
 
+void StoreLittleEndian(unsigned char* bytes, uint64_t value, uint32_t width) {
+  for (uint32_t i = 0; i < width; ++i, value >>= 8) bytes[i] = static_cast<unsigned char>(value);
+}
+
 // The central Zip64 field for the values that do not fit their fields, in the field's order,
 // written to field; returns its length, 0 when every value fits.
 uint32_t CentralZip64Field(const uint64_t (&values)[3], unsigned char* field) {
   uint32_t length = kExtraRecordHeaderSize;
   for (const uint64_t value : values) {
     if (value < kZip64Marker) continue;
-    for (uint32_t i = 0; i < kZip64ValueSize; ++i) {
-      field[length + i] = static_cast<unsigned char>(value >> (8 * i));
-    }
+    StoreLittleEndian(field + length, value, kZip64ValueSize);
     length += kZip64ValueSize;
   }
   if (length == kExtraRecordHeaderSize) return 0;
-  const uint32_t dataLength = length - kExtraRecordHeaderSize;
-  field[0] = static_cast<unsigned char>(kExtraZip64 & 0xFF);
-  field[1] = static_cast<unsigned char>(kExtraZip64 >> 8);
-  field[2] = static_cast<unsigned char>(dataLength & 0xFF);
-  field[3] = static_cast<unsigned char>(dataLength >> 8);
+  StoreLittleEndian(field, kExtraZip64, kShortFieldWidth);
+  StoreLittleEndian(field + kShortFieldWidth, length - kExtraRecordHeaderSize, kShortFieldWidth);
   return length;
 }
 
@@ -92,7 +91,8 @@ void CZipWriter::Open(const char* path, bool append) {
 }
 
 uint32_t CZipWriter::PutValue(uint8_t index, uint32_t value, int count) {
-  assert(count <= 4 && index + count <= static_cast<int>(m_storage.entry.centralHeaderSize));
+  assert(count <= kLongFieldWidth &&
+         index + count <= static_cast<int>(m_storage.entry.centralHeaderSize));
   for (int i = 0; i < count; ++i) {
     m_storage.entry.centralHeader[index + i] = static_cast<unsigned char>(value & 0xFF);
     value >>= 8;
@@ -101,8 +101,8 @@ uint32_t CZipWriter::PutValue(uint8_t index, uint32_t value, int count) {
 }
 
 void CZipWriter::PutValueToFile(uint32_t value, int count) {
-  assert(count >= 1 && count <= 4);
-  unsigned char bytes[4];
+  assert(count >= 1 && count <= kLongFieldWidth);
+  unsigned char bytes[kLongFieldWidth];
   for (int i = 0; i < count; ++i) {
     bytes[i] = static_cast<unsigned char>(value & 0xFF);
     value >>= 8;
@@ -111,8 +111,8 @@ void CZipWriter::PutValueToFile(uint32_t value, int count) {
 }
 
 void CZipWriter::PutZip64ValueToFile(uint64_t value) {
-  PutValueToFile(static_cast<uint32_t>(value), 4);
-  PutValueToFile(static_cast<uint32_t>(value >> 32), 4);
+  PutValueToFile(static_cast<uint32_t>(value), kLongFieldWidth);
+  PutValueToFile(static_cast<uint32_t>(value >> 32), kLongFieldWidth);
 }
 
 void CZipWriter::CheckEntryCount(uint64_t count) const {
@@ -182,23 +182,23 @@ void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* 
   entry.centralHeaderSize = kCentralHeaderSize + nameLength + globalExtraSize + commentLength;
   entry.centralHeader = static_cast<unsigned char*>(AllocateMemory(entry.centralHeaderSize));
 
-  PutValue(0, kCentralHeaderSignature, 4);
+  PutValue(0, kCentralHeaderSignature, kLongFieldWidth);
   PutValue(kCentralVersionMadeBy,
-           (info->externalAttr >> 16) != 0 ? kVersionMadeByUnix : kVersionMadeBy, 2);
-  PutValue(kCentralVersionNeeded, kVersionNeeded, 2);
-  PutValue(kCentralFlag, entry.flag, 2);
-  PutValue(kCentralMethod, entry.method, 2);
-  PutValue(kCentralDosTime, entry.dosDate, 4);
-  PutValue(kCentralCrc, 0, 4);  // CRC-32, sizes, offset: set when the entry is closed
-  PutValue(kCentralCompressedSize, 0, 4);
-  PutValue(kCentralUncompressedSize, 0, 4);
-  PutValue(kCentralNameLength, nameLength, 2);
-  PutValue(kCentralExtraLength, globalExtraSize, 2);
-  PutValue(kCentralCommentLength, commentLength, 2);
-  PutValue(kCentralDiskNumberStart, 0, 2);
-  PutValue(kCentralInternalAttr, info->internalAttr, 2);
-  PutValue(kCentralExternalAttr, info->externalAttr, 4);
-  PutValue(kCentralLocalHeaderOffset, 0, 4);
+           (info->externalAttr >> 16) != 0 ? kVersionMadeByUnix : kVersionMadeBy, kShortFieldWidth);
+  PutValue(kCentralVersionNeeded, kVersionNeeded, kShortFieldWidth);
+  PutValue(kCentralFlag, entry.flag, kShortFieldWidth);
+  PutValue(kCentralMethod, entry.method, kShortFieldWidth);
+  PutValue(kCentralDosTime, entry.dosDate, kLongFieldWidth);
+  PutValue(kCentralCrc, 0, kLongFieldWidth);  // CRC-32, sizes, offset: set when the entry is closed
+  PutValue(kCentralCompressedSize, 0, kLongFieldWidth);
+  PutValue(kCentralUncompressedSize, 0, kLongFieldWidth);
+  PutValue(kCentralNameLength, nameLength, kShortFieldWidth);
+  PutValue(kCentralExtraLength, globalExtraSize, kShortFieldWidth);
+  PutValue(kCentralCommentLength, commentLength, kShortFieldWidth);
+  PutValue(kCentralDiskNumberStart, 0, kShortFieldWidth);
+  PutValue(kCentralInternalAttr, info->internalAttr, kShortFieldWidth);
+  PutValue(kCentralExternalAttr, info->externalAttr, kLongFieldWidth);
+  PutValue(kCentralLocalHeaderOffset, 0, kLongFieldWidth);
 
   unsigned char* cursor = entry.centralHeader + kCentralHeaderSize;
   std::memcpy(cursor, static_cast<const char*>(name), nameLength);
@@ -214,20 +214,20 @@ void CZipWriter::WriteLocalHeader(const CString& name, const void* localExtra,
   const unsigned nameLength = static_cast<unsigned>(name.GetLength());
   // A large entry's sizes stand in its Zip64 field, in front of the caller's extra field.
   const uint32_t sizeMarker = entry.largeEntry ? kZip64Marker : 0;
-  PutValueToFile(kLocalHeaderSignature, 4);
-  PutValueToFile(entry.largeEntry ? kVersionNeededZip64 : kVersionNeeded, 2);
-  PutValueToFile(entry.flag, 2);
-  PutValueToFile(entry.method, 2);
-  PutValueToFile(entry.dosDate, 4);
-  PutValueToFile(0, 4);  // CRC-32, sizes: patched when the entry is closed
-  PutValueToFile(sizeMarker, 4);
-  PutValueToFile(sizeMarker, 4);
-  PutValueToFile(nameLength, 2);
-  PutValueToFile(localExtraSize + (entry.largeEntry ? kLocalZip64FieldSize : 0), 2);
+  PutValueToFile(kLocalHeaderSignature, kLongFieldWidth);
+  PutValueToFile(entry.largeEntry ? kVersionNeededZip64 : kVersionNeeded, kShortFieldWidth);
+  PutValueToFile(entry.flag, kShortFieldWidth);
+  PutValueToFile(entry.method, kShortFieldWidth);
+  PutValueToFile(entry.dosDate, kLongFieldWidth);
+  PutValueToFile(0, kLongFieldWidth);  // CRC-32, sizes: patched when the entry is closed
+  PutValueToFile(sizeMarker, kLongFieldWidth);
+  PutValueToFile(sizeMarker, kLongFieldWidth);
+  PutValueToFile(nameLength, kShortFieldWidth);
+  PutValueToFile(localExtraSize + (entry.largeEntry ? kLocalZip64FieldSize : 0), kShortFieldWidth);
   m_storage.file.Write(static_cast<const char*>(name), nameLength);
   if (entry.largeEntry) {
-    PutValueToFile(kExtraZip64, 2);
-    PutValueToFile(kZip64LocalSizesLength, 2);
+    PutValueToFile(kExtraZip64, kShortFieldWidth);
+    PutValueToFile(kZip64LocalSizesLength, kShortFieldWidth);
     PutZip64ValueToFile(0);
     PutZip64ValueToFile(0);
   }
@@ -337,16 +337,16 @@ void CZipWriter::AppendCentralHeader() {
                               entry.localHeaderOffset};
   unsigned char zip64Field[kCentralZip64FieldSize];
   const uint32_t zip64Length = CentralZip64Field(values, zip64Field);
-  PutValue(kCentralCrc, entry.crc, 4);
-  PutValue(kCentralCompressedSize, FieldValue(values[1]), 4);
-  PutValue(kCentralUncompressedSize, FieldValue(values[0]), 4);
-  PutValue(kCentralLocalHeaderOffset, FieldValue(values[2]), 4);
+  PutValue(kCentralCrc, entry.crc, kLongFieldWidth);
+  PutValue(kCentralCompressedSize, FieldValue(values[1]), kLongFieldWidth);
+  PutValue(kCentralUncompressedSize, FieldValue(values[0]), kLongFieldWidth);
+  PutValue(kCentralLocalHeaderOffset, FieldValue(values[2]), kLongFieldWidth);
   const bool zip64 = entry.largeEntry || zip64Length > 0;
-  PutValue(kCentralVersionNeeded, zip64 ? kVersionNeededZip64 : kVersionNeeded, 2);
+  PutValue(kCentralVersionNeeded, zip64 ? kVersionNeededZip64 : kVersionNeeded, kShortFieldWidth);
   // The Zip64 field goes between the name and the caller's extra field.
   const uint32_t extraLength = entry.centralHeader[kCentralExtraLength] +
                                256u * entry.centralHeader[kCentralExtraLength + 1];
-  PutValue(kCentralExtraLength, extraLength + zip64Length, 2);
+  PutValue(kCentralExtraLength, extraLength + zip64Length, kShortFieldWidth);
   const uint32_t lead = kCentralHeaderSize + entry.nameLength;
   m_storage.centralDir.Append(entry.centralHeader, lead);
   m_storage.centralDir.Append(zip64Field, zip64Length);
@@ -359,7 +359,7 @@ void CZipWriter::PatchLocalHeader() {
   CFile& file = m_storage.file;
   const uint64_t end = file.GetPosition();
   file.Seek(static_cast<int64_t>(entry.localHeaderOffset + kLocalCrc), CFile::begin);
-  PutValueToFile(entry.crc, 4);
+  PutValueToFile(entry.crc, kLongFieldWidth);
   if (entry.largeEntry) {
     // The sizes keep their markers; the Zip64 field's data follows the name and its header.
     file.Seek(static_cast<int64_t>(entry.localHeaderOffset + kLocalHeaderSize + entry.nameLength +
@@ -368,8 +368,8 @@ void CZipWriter::PatchLocalHeader() {
     PutZip64ValueToFile(entry.stream.total_in);
     PutZip64ValueToFile(entry.stream.total_out);
   } else {
-    PutValueToFile(static_cast<uint32_t>(entry.stream.total_out), 4);
-    PutValueToFile(static_cast<uint32_t>(entry.stream.total_in), 4);
+    PutValueToFile(static_cast<uint32_t>(entry.stream.total_out), kLongFieldWidth);
+    PutValueToFile(static_cast<uint32_t>(entry.stream.total_in), kLongFieldWidth);
   }
   file.Seek(static_cast<int64_t>(end), CFile::begin);
 }
@@ -390,20 +390,20 @@ void CZipWriter::Close(CString comment) {
 
 void CZipWriter::WriteZip64EndRecords(uint64_t centralDirOffset, uint64_t centralDirSize) {
   const uint64_t recordOffset = centralDirOffset + centralDirSize;
-  PutValueToFile(kZip64EndRecordSignature, 4);
+  PutValueToFile(kZip64EndRecordSignature, kLongFieldWidth);
   PutZip64ValueToFile(kZip64EndRecordSize - kZip64EndRecordLead);
-  PutValueToFile(kVersionMadeBy, 2);
-  PutValueToFile(kVersionNeededZip64, 2);
-  PutValueToFile(0, 4);  // this disk
-  PutValueToFile(0, 4);  // disk where the central directory starts
+  PutValueToFile(kVersionMadeBy, kShortFieldWidth);
+  PutValueToFile(kVersionNeededZip64, kShortFieldWidth);
+  PutValueToFile(0, kLongFieldWidth);  // this disk
+  PutValueToFile(0, kLongFieldWidth);  // disk where the central directory starts
   PutZip64ValueToFile(m_storage.entryCount);
   PutZip64ValueToFile(m_storage.entryCount);
   PutZip64ValueToFile(centralDirSize);
   PutZip64ValueToFile(centralDirOffset);
-  PutValueToFile(kZip64LocatorSignature, 4);
-  PutValueToFile(0, 4);  // disk of the Zip64 end record
+  PutValueToFile(kZip64LocatorSignature, kLongFieldWidth);
+  PutValueToFile(0, kLongFieldWidth);  // disk of the Zip64 end record
   PutZip64ValueToFile(recordOffset);
-  PutValueToFile(1, 4);  // disks in all
+  PutValueToFile(1, kLongFieldWidth);  // disks in all
 }
 
 void CZipWriter::WriteEndRecord(uint64_t centralDirOffset, uint64_t centralDirSize,
@@ -412,13 +412,13 @@ void CZipWriter::WriteEndRecord(uint64_t centralDirOffset, uint64_t centralDirSi
                                ? static_cast<uint32_t>(m_storage.entryCount)
                                : kZip64CountMarker;
   const unsigned commentLength = static_cast<unsigned>(comment.GetLength());
-  PutValueToFile(kEndRecordSignature, 4);
-  PutValueToFile(0, 2);  // this disk
-  PutValueToFile(0, 2);  // disk where the central directory starts
-  PutValueToFile(entries, 2);
-  PutValueToFile(entries, 2);
-  PutValueToFile(FieldValue(centralDirSize), 4);
-  PutValueToFile(FieldValue(centralDirOffset), 4);
-  PutValueToFile(commentLength, 2);
+  PutValueToFile(kEndRecordSignature, kLongFieldWidth);
+  PutValueToFile(0, kShortFieldWidth);  // this disk
+  PutValueToFile(0, kShortFieldWidth);  // disk where the central directory starts
+  PutValueToFile(entries, kShortFieldWidth);
+  PutValueToFile(entries, kShortFieldWidth);
+  PutValueToFile(FieldValue(centralDirSize), kLongFieldWidth);
+  PutValueToFile(FieldValue(centralDirOffset), kLongFieldWidth);
+  PutValueToFile(commentLength, kShortFieldWidth);
   if (commentLength > 0) m_storage.file.Write(static_cast<const char*>(comment), commentLength);
 }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/commands/replacement_file.h"
-#include "app/commands/unicode_path_field.h"
 #include "archive/parallel_deflate.h"
+#include "archive/unicode_path_field.h"
 #include "archive/zip_writer.h"
 #include "platform/core/file.h"
 #include "platform/core/open_file.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/unicode_path_field.h"
+#include "archive/unicode_path_field.h"
 #include "archive/zip_format.h"
 #include "platform/core/file_exception.h"
 #include "tests/app/command_fixtures.h"

@@ -1,5 +1,5 @@
 // The Unicode Path extra field record.
-#include "app/commands/unicode_path_field.h"
+#include "archive/unicode_path_field.h"
 
 #include <zlib.h>
 
@@ -9,9 +9,6 @@
 #include "archive/zip_format.h"
 
 namespace {
-
-constexpr uint8_t kUnicodePathVersion = 1;
-constexpr uint32_t kVersionAndCrcSize = 5;
 
 void AppendLittleEndian(std::string& bytes, uint32_t value, int count) {
   for (int i = 0; i < count; ++i, value >>= 8) bytes += static_cast<char>(value & 0xFF);
@@ -27,10 +24,11 @@ std::string UnicodePathField(const CString& name) {
       static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(static_cast<const char*>(name)),
                                   static_cast<uInt>(length)));
   std::string field;
-  AppendLittleEndian(field, zip_format::kExtraUnicodePath, 2);
-  AppendLittleEndian(field, kVersionAndCrcSize + static_cast<uint32_t>(length), 2);
-  field += static_cast<char>(kUnicodePathVersion);
-  AppendLittleEndian(field, crc, 4);
+  AppendLittleEndian(field, zip_format::kExtraUnicodePath, zip_format::kShortFieldWidth);
+  AppendLittleEndian(field, zip_format::kUnicodePathLead + static_cast<uint32_t>(length),
+                     zip_format::kShortFieldWidth);
+  field += static_cast<char>(zip_format::kUnicodePathVersion);
+  AppendLittleEndian(field, crc, zip_format::kLongFieldWidth);
   field += name.str();
   return field;
 }

@@ -1,5 +1,5 @@
 // The Info-ZIP Unicode Path extra field built for non-ASCII entry names.
-#include "app/commands/unicode_path_field.h"
+#include "archive/unicode_path_field.h"
 
 #include <gtest/gtest.h>
 
