@@ -1,4 +1,6 @@
 // The names the Zip command derives from a file's path.
+#include <string>
+
 #include "app/commands/zip_command.h"
 #include "platform/core/path.h"
 
@@ -8,6 +10,11 @@ CString ArchivePathFor(const CString& path) {
   const int nameStart = FindLastSeparator(path) + 1;
   const int dot = path.Find('.', nameStart);
   return (dot < 0 ? path : path.Left(dot)) + ".zip";
+}
+
+CString NumberedArchivePath(const CString& archivePath, int number) {
+  const CString base = archivePath.Left(archivePath.GetLength() - 4);
+  return base + " (" + CString(std::to_string(number)) + ").zip";
 }
 
 CString EntryNameFor(const CString& path) { return path.Mid(FindLastSeparator(path) + 1); }

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/commands/replacement_file.h"
 #include "archive/parallel_deflate.h"
@@ -13,6 +15,8 @@
 #include "archive/zip_writer.h"
 #include "platform/core/file.h"
 #include "platform/core/open_file.h"
+#include "platform/core/path.h"
+#include "platform/core/path_kind.h"
 
 namespace {
 
@@ -52,13 +56,43 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   writer.Close(CString());
 }
 
-void ZipFile(const CString& path, char* buffer, CProgressObserver* progress, unsigned threads) {
+// The archives this call made so far: each one's full path and the full path of its source.
+struct MadeArchive {
+  CString archive;
+  CString source;
+};
+
+// The archive name for path in this call: ArchivePathFor(path), unless an earlier, different
+// source of the call made that archive; then the first numbered name that the same source made
+// before, or that no archive of the call has and no file takes.
+CString ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& made) {
+  const CString source = FullPath(path);
+  const auto maker = [&](const CString& candidate) -> const MadeArchive* {
+    const CString full = FullPath(candidate);
+    for (const MadeArchive& earlier : made) {
+      if (SamePath(earlier.archive, full)) return &earlier;
+    }
+    return nullptr;
+  };
+  const CString archive = ArchivePathFor(path);
+  const MadeArchive* first = maker(archive);
+  if (first == nullptr || SamePath(first->source, source)) return archive;
+  for (int number = 2;; ++number) {
+    const CString candidate = NumberedArchivePath(archive, number);
+    const MadeArchive* earlier = maker(candidate);
+    if (earlier != nullptr && SamePath(earlier->source, source)) return candidate;
+    if (earlier == nullptr && GetPathKind(candidate) == PathKind::missing) return candidate;
+  }
+}
+
+void ZipFile(const CString& path, const CString& archivePath, char* buffer,
+             CProgressObserver* progress, unsigned threads) {
   // The source is opened before anything is created, so that a source that cannot be read, or
   // one that is itself the archive's name, costs no existing file its content.
   CFile source;
   OpenFileOrThrow(source, path, CFile::modeRead);
   if (progress != nullptr) progress->BeginFile(path, source.GetLength());
-  CReplacementFile archive(ArchivePathFor(path));
+  CReplacementFile archive(archivePath);
   try {
     // The writer opens the archive by name and creates it afresh.
     archive.File().Close();
@@ -74,5 +108,14 @@ void ZipFile(const CString& path, char* buffer, CProgressObserver* progress, uns
 
 void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress, unsigned threads) {
   char buffer[kCopyBufferSize];
-  for (const CString& path : paths) ZipFile(path, buffer, progress, threads);
+  // Everything the record of an archive needs is got before the archive is made: nothing may
+  // fail once it stands.
+  std::vector<MadeArchive> made;
+  made.reserve(paths.size());
+  for (const CString& path : paths) {
+    const CString archivePath = ArchivePathInCall(path, made);
+    MadeArchive record{FullPath(archivePath), FullPath(path)};
+    ZipFile(path, archivePath, buffer, progress, threads);
+    made.push_back(std::move(record));
+  }
 }

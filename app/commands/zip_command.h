@@ -14,6 +14,10 @@
 // "data/README.zip". Nothing is cut to any length.
 CString ArchivePathFor(const CString& path);
 
+// archivePath (ending in ".zip") with " (number)" put before its ".zip", the name the desktop
+// gives the next copy of a file: "dir/a.zip" and 2 give "dir/a (2).zip".
+CString NumberedArchivePath(const CString& archivePath, int number);
+
 // The entry name for a file: its path after the last '/' (all of it when there is none).
 CString EntryNameFor(const CString& path);
 
@@ -21,8 +25,12 @@ CString EntryNameFor(const CString& path);
 // ArchivePathFor(path) to a temporary file in the archive's folder and moves it over the
 // archive's name only once it is complete. An existing archive is replaced without a question
 // (a symbolic link there is replaced itself); an entry name with bytes of 0x80 and above that is
-// UTF-8 carries the Info-ZIP Unicode Path extra field in both headers. The same path twice, or
-// a path that is its own archive name, is zipped like any other.
+// UTF-8 carries the Info-ZIP Unicode Path extra field in both headers. A path whose archive
+// name an earlier, different path of the same call produced ("a.txt" after "a.doc") gets the
+// first NumberedArchivePath, from 2 on, that neither this call produced nor anything holds, so
+// that no archive of the call replaces another; an archive that existed before the call is
+// replaced as any other. The same path twice, or a path that is its own archive name, is zipped
+// like any other.
 // The first failure ends the command, and the paths after it are not zipped: CFileException for
 // a source that cannot be opened or read (naming the source), for an archive name that may not
 // be replaced (an existing read-only file, a folder: access denied) or cannot be written

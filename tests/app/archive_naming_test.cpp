@@ -43,4 +43,9 @@ TEST(ArchiveNamingTest, LongPathsAreNeverCut) {
   EXPECT_EQ(std::string(EntryNameFor(folder + "/" + std::string(250, 'n'))), std::string(250, 'n'));
 }
 
+TEST(ArchiveNamingTest, NumberedNamesGoBeforeTheExtension) {
+  EXPECT_EQ(std::string(NumberedArchivePath("dir/a.zip", 2)), "dir/a (2).zip");
+  EXPECT_EQ(std::string(NumberedArchivePath("my.docs/.zip", 10)), "my.docs/ (10).zip");
+}
+
 }  // namespace

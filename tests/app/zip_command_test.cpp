@@ -173,11 +173,29 @@ TEST(ZipCommandTest, SeveralFilesGiveOneArchiveEach) {
             (std::vector<std::string>{"a.txt", "a.zip", "backup.tar.gz", "backup.zip", "my.docs"}));
 }
 
-TEST(ZipCommandTest, LaterFileOfTheSameArchiveNameWins) {
+TEST(ZipCommandTest, LaterFileOfTheSameArchiveNameGetsTheNextFreeNumberedName) {
   ScratchFolder folder;
   WriteFileBytes(folder / "a.txt", "text");
   WriteFileBytes(folder / "a.doc", "document");
-  Zip({folder / "a.txt", folder / "a.doc", folder / "a.doc"});
+  WriteFileBytes(folder / "a.md", "markdown");
+  WriteFileBytes(folder / "a.zip", "existed before the call");
+  WriteFileBytes(folder / "a (3).zip", "existed before the call too");
+  // The same file twice makes its archive again, under the same name.
+  Zip({folder / "a.txt", folder / "a.doc", folder / "a.doc", folder / "a.md"});
+  EXPECT_EQ(ReadOnlyEntry(folder / "a.zip").central.name, "a.txt");
+  EXPECT_EQ(ReadOnlyEntry(folder / "a (2).zip").central.name, "a.doc");
+  EXPECT_EQ(ReadFileBytes(folder / "a (3).zip"), "existed before the call too");
+  EXPECT_EQ(ReadOnlyEntry(folder / "a (4).zip").central.name, "a.md");
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"a (2).zip", "a (3).zip", "a (4).zip", "a.doc",
+                                                     "a.md", "a.txt", "a.zip"}));
+}
+
+TEST(ZipCommandTest, EachCallStartsAfreshWithTheArchiveNames) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a.txt", "text");
+  WriteFileBytes(folder / "a.doc", "document");
+  Zip({folder / "a.txt"});
+  Zip({folder / "a.doc"});
   EXPECT_EQ(ReadOnlyEntry(folder / "a.zip").central.name, "a.doc");
   EXPECT_EQ(folder.List(), (std::vector<std::string>{"a.doc", "a.txt", "a.zip"}));
 }
