@@ -2,19 +2,24 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <string>
+#include <climits>
+#include <cstring>
 
 #include "platform/core/file_exception.h"
 
 namespace {
 
+// Needs no memory: it is asked while an exception is made, often because memory ran out.
 bool FolderOfPathExists(const char* path) {
-  std::string folder(path != nullptr ? path : "");
-  const size_t slash = folder.rfind('/');
-  if (slash == std::string::npos) return true;  // the current directory
-  folder.resize(slash == 0 ? 1 : slash);
+  const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
+  if (slash == nullptr) return true;  // the current directory
+  char folder[PATH_MAX];
+  const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+  if (length >= sizeof folder) return false;
+  std::memcpy(folder, path, length);
+  folder[length] = '\0';
   struct stat status {};
-  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return stat(folder, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace

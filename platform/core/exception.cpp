@@ -2,10 +2,19 @@
 #include "platform/core/exception.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_RUNTIME_CLASS(CException, CObject)
 IMPLEMENT_RUNTIME_CLASS(CMemoryException, CException)
+
+void* CException::operator new(size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) ThrowMemoryException();
+  return block;
+}
+
+void CException::operator delete(void* block) noexcept { std::free(block); }
 
 void CException::Delete() {
   if (m_bAutoDelete) delete this;

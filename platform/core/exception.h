@@ -2,6 +2,7 @@
 // by whoever catches them through Delete(), which frees them only when they auto-delete.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/runtime_class.h"
@@ -12,6 +13,11 @@ class CException : public CObject {
  public:
   // autoDelete: TRUE for exceptions made with new, which Delete() then frees.
   explicit CException(bool autoDelete = true) : m_bAutoDelete(autoDelete) {}
+
+  // Exceptions are made with new where a failure is met, often because memory ran out: making
+  // one throws CMemoryException, not std::bad_alloc, when there is no memory for it.
+  static void* operator new(size_t size);
+  static void operator delete(void* block) noexcept;
 
   // Disposes of a caught exception: frees it when it auto-deletes, else does nothing.
   void Delete();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/core/memory.h"
+
 IMPLEMENT_RUNTIME_CLASS(CFileException, CException)
 
 CFileException::CFileException(int cause, long osError, const char* fileName)
@@ -51,9 +53,11 @@ void CFileException::ThrowOsError(long error, const char* path) {
 
 bool CFileException::GetErrorMessage(char* buffer, unsigned maxChars, unsigned* helpContext) const {
   if (helpContext != nullptr) *helpContext = 0;
-  std::string text = TemplateForCause(m_cause);
-  const std::string name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.str();
-  text.replace(text.find("%1"), 2, name);
-  CopyErrorMessage(text, buffer, maxChars);
+  WithMemoryException([&] {
+    std::string text = TemplateForCause(m_cause);
+    const std::string name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.str();
+    text.replace(text.find("%1"), 2, name);
+    CopyErrorMessage(text, buffer, maxChars);
+  });
   return true;
 }

@@ -2,6 +2,20 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+
+#include "platform/core/exception.h"
+
+// Runs work and answers what it answers. Memory exhaustion inside it, which the C++ library
+// reports as std::bad_alloc, leaves it as CMemoryException, the platform's one report of it.
+template <typename Work>
+decltype(auto) WithMemoryException(Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    ThrowMemoryException();
+  }
+}
 
 // Allocates size bytes (not zeroed); throws CMemoryException when memory is exhausted.
 void* AllocateMemory(size_t size);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/file_exception.h"
+#include "platform/core/memory.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ bool CurrentDirectory(std::string& folder) {
   return true;
 }
 
-}  // namespace
-
-bool TryFullPath(const char* path, CString& fullPath) {
+bool ResolvePath(const char* path, CString& fullPath) {
   if (path == nullptr || *path == '\0') return false;
   std::string input(path);
   if (input.front() != kPathSeparator) {
@@ -56,6 +55,12 @@ bool TryFullPath(const char* path, CString& fullPath) {
   if (result.size() > PATH_MAX - 1) return false;
   fullPath = CString(std::move(result));
   return true;
+}
+
+}  // namespace
+
+bool TryFullPath(const char* path, CString& fullPath) {
+  return WithMemoryException([&] { return ResolvePath(path, fullPath); });
 }
 
 CString FullPath(const char* path) {

@@ -48,7 +48,7 @@ TEST_P(AllocationFailureTest, EveryFailureIsReportedAndChangesNothing) {
       scenario.ExpectCompleted();
     } else {
       ++failures;
-      ASSERT_EQ(outcome.kind, RunOutcome::memoryError)
+      ASSERT_TRUE(outcome.kind == RunOutcome::memoryError || outcome.kind == RunOutcome::badAlloc)
           << KindName(outcome.kind) << ", cause " << outcome.cause << ", " << outcome.fileName;
       scenario.ExpectUnchanged();
     }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
 
 #include "app/commands/unzip_command.h"
@@ -18,7 +17,7 @@
 #include "platform/core/exception.h"
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_exception.h"
-#include "tests/reliability/failing_allocator.h"
+#include "tests/reliability/leak_check.h"
 #include "tests/support/read_whole_entry.h"
 
 namespace {
@@ -79,13 +78,7 @@ void CommandScenario::Settle() const {
   SetFileFaultHook(previous);
   ASSERT_EQ(outcome.kind, RunOutcome::fileError) << KindName(outcome.kind);
   Reset();
-  // The first std::bad_alloc of the process, thrown from the C++ library, sets up for good what
-  // unwinding through that library needs.
-  const AllocationFault fault(1, false);
-  try {
-    ::operator delete(::operator new(16));
-  } catch (const std::bad_alloc&) {
-  }
+  SettleOneTimeAllocations();
 }
 
 void CommandScenario::Run(RunOutcome& outcome) const {

@@ -21,10 +21,10 @@ class CommandScenario {
   // (report.zip for zip, report.txt for unzip) stands there before with other content.
   CommandScenario(Command command, bool destinationExists);
 
-  // Runs the command once cleanly and once failing at its first file open, throws one
-  // std::bad_alloc, and puts the folder back: what a process sets up once for good (time zone
-  // data, the unwinder's tables at the first exception) is then in place before leaks are
-  // counted.
+  // Runs the command once cleanly and once failing at its first file open, settles the
+  // process's one-time allocations, and puts the folder back: what a process sets up once for
+  // good (time zone data, the unwinder's tables at the first exception) is then in place before
+  // leaks are counted.
   void Settle() const;
 
   // Runs the command once and records how it ended; never throws.

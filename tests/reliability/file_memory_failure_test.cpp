@@ -1,13 +1,14 @@
 // CFile when memory runs out inside Open or Close: every allocation of the call fails in turn.
-// The promises that matter to callers must hold even then: a failed Open leaves no descriptor
-// open and no file it created behind, and the file is closed after Close in every case.
+// The promises that matter to callers must hold even then: exhaustion arrives as
+// CMemoryException, a failed Open leaves no descriptor open and no file it created behind, and
+// the file is closed after Close in every case.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <new>
 #include <string>
 
+#include "platform/core/exception.h"
 #include "platform/core/file.h"
 #include "tests/reliability/failing_allocator.h"
 #include "tests/support/scratch_folder.h"
@@ -44,7 +45,8 @@ TEST(FileMemoryFailureTest, OpenLeavesNoDescriptorAndNoCreatedFile) {
       const AllocationFault fault(n, false);
       try {
         opened = file.Open(path.c_str(), flags);
-      } catch (const std::bad_alloc&) {
+      } catch (CMemoryException* error) {
+        error->Delete();
         exhausted = true;
       }
       fired = fault.Fired();
@@ -80,7 +82,8 @@ TEST(FileMemoryFailureTest, CloseClosesTheFileInEveryCase) {
       const AllocationFault fault(n, false);
       try {
         file.Close();
-      } catch (const std::bad_alloc&) {
+      } catch (CMemoryException* error) {
+        error->Delete();
         exhausted = true;
       }
       fired = fault.Fired();

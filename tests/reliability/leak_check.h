@@ -14,3 +14,8 @@ class LeakCheck {
  private:
   int64_t m_liveBefore;
 };
+
+// Makes the allocations a process makes once for good when memory first runs out, so that a
+// leak check after it does not count them: the unwinder's set-up at the first std::bad_alloc
+// from the C++ library, and the one CMemoryException with its registration for destruction.
+void SettleOneTimeAllocations();

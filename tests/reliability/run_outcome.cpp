@@ -8,7 +8,9 @@ const char* KindName(RunOutcome::Kind kind) {
     case RunOutcome::fileError:
       return "CFileException";
     case RunOutcome::memoryError:
-      return "memory exhausted";
+      return "CMemoryException";
+    case RunOutcome::badAlloc:
+      return "std::bad_alloc";
     case RunOutcome::zipError:
       return "CZipException";
     case RunOutcome::otherError:

@@ -12,7 +12,7 @@
 // The strings are reserved up front, so that recording an exception allocates nothing while
 // allocations are being counted.
 struct RunOutcome {
-  enum Kind { succeeded, fileError, memoryError, zipError, otherError };
+  enum Kind { succeeded, fileError, memoryError, badAlloc, zipError, otherError };
 
   RunOutcome() { fileName.reserve(4096); }
   Kind kind = succeeded;
@@ -24,8 +24,8 @@ struct RunOutcome {
 // "success", "CFileException", ... for messages.
 const char* KindName(RunOutcome::Kind kind);
 
-// Runs action and records in outcome how it ended; deletes what it caught. Memory exhaustion
-// is CMemoryException, or std::bad_alloc from a C++ object that could not be made.
+// Runs action and records in outcome how it ended; deletes what it caught. memoryError is
+// CMemoryException, badAlloc a std::bad_alloc from a C++ object that could not be made.
 template <typename Action>
 void RecordOutcome(Action&& action, RunOutcome& outcome) {
   outcome.kind = RunOutcome::succeeded;
@@ -52,7 +52,7 @@ void RecordOutcome(Action&& action, RunOutcome& outcome) {
     outcome.kind = RunOutcome::otherError;
     error->Delete();
   } catch (const std::bad_alloc&) {
-    outcome.kind = RunOutcome::memoryError;
+    outcome.kind = RunOutcome::badAlloc;
   } catch (...) {
     outcome.kind = RunOutcome::otherError;
   }

@@ -2,18 +2,25 @@
 #include <string>
 
 #include "platform/core/file_exception.h"
+#include "platform/core/memory.h"
 #include "platform/core/win32/wide_text.h"
 #include "platform/core/win32/windows_api.h"
 
 namespace {
 
-bool FolderOfPathExists(const char* path) {
+bool FolderExists(const char* path) {
   std::string folder(path != nullptr ? path : "");
   const size_t separator = folder.find_last_of("/\\");
   if (separator == std::string::npos) return true;  // the current directory
   folder.resize(separator + 1);
   const DWORD attributes = GetFileAttributesW(SystemPath(folder.c_str()).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Memory running out while the folder's name is built arrives as CMemoryException, as
+// everywhere in the platform.
+bool FolderOfPathExists(const char* path) {
+  return WithMemoryException([path] { return FolderExists(path); });
 }
 
 }  // namespace
