@@ -1,27 +1,45 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time from its seed corpus.
-# Any crash, leak, timeout or sanitizer report fails the run; the input that caused it is kept
-# in BUILD_DIR/artifacts. Usage: fuzz.sh [BUILD_DIR [SECONDS]]
+# Random fuzzing for developers, outside the test run: each target for a while on several
+# workers, from the seeds, the regression inputs and what earlier runs of this script found
+# (kept in BUILD_DIR/corpus). A crash, leak, timeout or sanitizer report is kept in
+# BUILD_DIR/artifacts. Make every finding a file in fuzz/regressions/TARGET/ and a test row in
+# the commit that mends it.
+# Usage: fuzz.sh [--seconds N] [--workers N] [--build DIR] [TARGET...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$root/build-fuzz}
-seconds=${2:-60}
-targets=(reader_fuzz round_trip_fuzz)
+dir=$root/build-fuzz
+seconds=600
+workers=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+targets=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --seconds) seconds=$2; shift 2 ;;
+    --workers) workers=$2; shift 2 ;;
+    --build) dir=$2; shift 2 ;;
+    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(reader_fuzz round_trip_fuzz)
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DTOLVANE_WERROR=ON \
-  -DTOLVANE_BUILD_FUZZ=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF
-cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+bash "$root/scripts/build-fuzz.sh" "$dir"
 
-mkdir -p "$dir/artifacts"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+mkdir -p "$dir/artifacts"
+status=0
 for target in "${targets[@]}"; do
-  echo "== fuzz $target for ${seconds}s =="
-  # New inputs go to a scratch corpus, so the seeds in the repository stay as they are.
+  echo "== fuzz $target for ${seconds}s on $workers workers =="
   work="$dir/corpus/$target"
   mkdir -p "$work"
-  "$dir/fuzz/$target" "$work" "$root/fuzz/corpus/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -dict="$root/fuzz/zip.dict" -artifact_prefix="$dir/artifacts/$target-" \
-    -print_final_stats=1
+  inputs=("$root/fuzz/corpus/$target")
+  [ -d "$root/fuzz/regressions/$target" ] && inputs+=("$root/fuzz/regressions/$target")
+  # -fork keeps fuzzing past a finding, so that one run can bring several.
+  "$dir/fuzz/$target" "$work" "${inputs[@]}" -fork="$workers" -ignore_crashes=1 \
+    -ignore_timeouts=1 -ignore_ooms=1 -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=65536 -dict="$root/fuzz/zip.dict" \
+    -artifact_prefix="$dir/artifacts/$target-" -print_final_stats=1 || status=1
 done
+findings=$(find "$dir/artifacts" -type f | wc -l)
+echo "findings in $dir/artifacts: $findings"
+[ "$findings" -eq 0 ] && [ $status -eq 0 ]

@@ -27,4 +27,4 @@ LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600
 
 echo "== fuzz =="
-bash "$root/scripts/fuzz.sh"
+bash "$root/scripts/fuzz-check.sh"
