@@ -27,6 +27,14 @@ struct Row {
   std::string data;
 };
 
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
 std::string PeerFixture(const std::string& name) {
   return ReadFileBytes(std::string(TOLVANE_SOURCE_DIR) + "/fuzz/corpus/reader_fuzz/" + name);
 }
@@ -95,14 +103,12 @@ TEST_F(Zip64TrailerTest, TrailerCountsOnlyWhenItIsOne) {
   const ScratchFolder& folder = m_folder;
   auto asName = [](EntrySpec& entry, const std::string& bytes) { entry.name = bytes; };
   auto asComment = [](EntrySpec& entry, const std::string& bytes) { entry.comment = bytes; };
-  const std::string fuzzName1("PK\x06\x07\x00\xf1Se\x00\x00\xf8\x00PK\x06\x06\x00@\x00\x00", 20);
-  const std::string fuzzName2(
-      "\xff\x7f\xff\xff\x12\x00\x08@\xff\xff\xff\x9a"
-      "a2PK\x01\x02p\x8c\x00\x00\x91\x91\x91PK\x06\x06\x91\x91\x91\x91\x91\x91\x91\x91\x98\x00"
-      "\x91\x91\x91\x91\x91\x91\x91\x00=\x00\x01\x91\x91\x91PKb\x06\x07\x99\x91\xdb\x91\x91\x00Q"
-      "\x00\x00\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\x00\x08\x01PK\x06\x07\x00\x00PK\x01"
-      "\x02\x81\x00\x08@\x00t\x00bc\x00",
-      107);
+  // The names of the two inputs, which end each input, in hexadecimal.
+  const std::string fuzzName1 = FromHex("504b060700f153650000f800504b060600400000");
+  const std::string fuzzName2 = FromHex(
+      "ff7fffff12000840ffffff9a6132504b0102708c0000919191504b06069191919191919191980091919191919191"
+      "003d0001919191504b6206079991db919100510000000000ffffffffffffffff000801504b06070000504b0102"
+      "81000840007400626300");
   const std::string zerosTrailer =
       "PK\x06\x06" + std::string(52, '\0') + "PK\x06\x07" + std::string(16, '\0');
   const std::string stdinArchive = PeerFixture("peer_info_zipstdin.zip");
