@@ -1,7 +1,9 @@
 // Each file operation of a zip and an unzip of a small file fails in turn (N = 1, 2, ... until
 // the command runs through): every failure ends in a CFileException with the injected cause
 // that names the file the user asked for, leaves the folder as it was and leaks nothing, and
-// the command then runs clean.
+// the command then runs clean. Transient: only the Nth operation of the kind fails; persistent:
+// every one from the Nth on, as on a disk that stays full or a device that keeps failing, so
+// that the command's clean-up meets the fault too.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,7 +18,7 @@
 
 namespace {
 
-using Params = std::tuple<CommandScenario::Command, bool, FileOperation>;
+using Params = std::tuple<CommandScenario::Command, bool, FileOperation, bool>;
 
 class FileFaultTest : public ::testing::TestWithParam<Params> {};
 
@@ -36,7 +38,7 @@ std::string ExpectedName(const CommandScenario& scenario, const std::string& fai
 }
 
 TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
-  const auto [command, destinationExists, operation] = GetParam();
+  const auto [command, destinationExists, operation, persistent] = GetParam();
   const CommandScenario scenario(command, destinationExists);
   const int error = ErrorFor(operation);
   scenario.Settle();
@@ -44,18 +46,21 @@ TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
 
   int failures = 0;
   std::string failedPath;
-  failedPath.reserve(4096);  // filled while leaks are counted
+  std::string lastFailedPath;
+  failedPath.reserve(4096);  // both filled while leaks are counted
+  lastFailedPath.reserve(4096);
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 10000) << "the command never ran through";
     SCOPED_TRACE(std::string(OperationName(operation)) + " call " + std::to_string(n));
     bool fired = false;
     const LeakCheck leaks;
     {
-      const NthFileFault fault(
-          FileFaultPlan{.operation = operation, .failingCall = n, .error = error});
+      const NthFileFault fault(FileFaultPlan{
+          .operation = operation, .failingCall = n, .keepsFailing = persistent, .error = error});
       scenario.Run(outcome);
       fired = fault.Fired();
-      failedPath.assign(fault.FailedPath());
+      failedPath.assign(fault.FirstFailedPath());
+      lastFailedPath.assign(fault.FailedPath());
     }
     EXPECT_FALSE(leaks.Leaked());
     if (!fired) {
@@ -67,10 +72,15 @@ TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
       scenario.ExpectCompleted();
     } else {
       ++failures;
+      // A fault that keeps failing may first fail a query the command does without (the
+      // source's status): the failure reported is then the last one.
+      const bool lastCounts = persistent && MayPassUnnoticed(operation);
+      const std::string& reportedPath = lastCounts ? lastFailedPath : failedPath;
       ASSERT_EQ(outcome.kind, RunOutcome::fileError) << KindName(outcome.kind);
       EXPECT_EQ(outcome.osError, error);
-      EXPECT_EQ(outcome.cause, CFileException::CauseFromOsError(error, failedPath.c_str()));
-      EXPECT_EQ(outcome.fileName, ExpectedName(scenario, failedPath)) << "failed on " << failedPath;
+      EXPECT_EQ(outcome.cause, CFileException::CauseFromOsError(error, reportedPath.c_str()));
+      EXPECT_EQ(outcome.fileName, ExpectedName(scenario, reportedPath))
+          << "failed first on " << failedPath << ", last on " << lastFailedPath;
       scenario.ExpectUnchanged();
     }
     ASSERT_NO_FATAL_FAILURE(scenario.ExpectCleanRerun(outcome));
@@ -83,9 +93,10 @@ TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
 }
 
 std::string ParamName(const ::testing::TestParamInfo<Params>& info) {
-  const auto [command, destinationExists, operation] = info.param;
+  const auto [command, destinationExists, operation, persistent] = info.param;
   return std::string(command == CommandScenario::zip ? "Zip" : "Unzip") +
-         (destinationExists ? "OverExisting_" : "_") + OperationName(operation);
+         (destinationExists ? "OverExisting_" : "_") + OperationName(operation) +
+         (persistent ? "_Persistent" : "_Transient");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          FileOperation::write, FileOperation::seek,
                                          FileOperation::position, FileOperation::length,
                                          FileOperation::close, FileOperation::rename,
-                                         FileOperation::status, FileOperation::setStatus)),
+                                         FileOperation::remove, FileOperation::status,
+                                         FileOperation::setStatus, FileOperation::sync),
+                       ::testing::Bool()),
     ParamName);
 
 }  // namespace

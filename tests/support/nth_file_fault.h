@@ -35,6 +35,7 @@ class NthFileFault {
     fault.failedOperation = FileOperation::open;
     fault.lastPath.clear();
     fault.failedPath.clear();
+    fault.firstFailedPath.clear();
     m_previous = SetFileFaultHook(&Hook);
   }
   // The failingCall-th operation on a path ending in pathSuffix (every path when empty) fails
@@ -56,12 +57,16 @@ class NthFileFault {
   const std::string& LastPath() const { return State().lastPath; }
   // The path of the operation that was made to fail last ("" for a file without a name).
   const std::string& FailedPath() const { return State().failedPath; }
+  // The path of the operation that was made to fail first: the failure a caller reports when
+  // a fault that keeps failing also fails its clean-up.
+  const std::string& FirstFailedPath() const { return State().firstFailedPath; }
 
  private:
   struct Fault {
     Fault() {
       lastPath.reserve(4096);
       failedPath.reserve(4096);
+      firstFailedPath.reserve(4096);
     }
     FileFaultPlan plan;
     int calls = 0;
@@ -69,6 +74,7 @@ class NthFileFault {
     FileOperation failedOperation = FileOperation::open;
     std::string lastPath;
     std::string failedPath;
+    std::string firstFailedPath;
   };
   // Made at start-up, so that its first use allocates nothing.
   inline static Fault theFault;
@@ -85,6 +91,7 @@ class NthFileFault {
     const bool fails = fault.calls == fault.plan.failingCall ||
                        (fault.plan.keepsFailing && fault.calls > fault.plan.failingCall);
     if (!fails) return 0;
+    if (!fault.fired) fault.firstFailedPath.assign(name);
     fault.fired = true;
     fault.failedOperation = operation;
     fault.failedPath.assign(name);
