@@ -1,6 +1,10 @@
 // The target path of an extraction and its containment test.
 #include "app/commands/unzip_target.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "app/commands/unsafe_entry_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
@@ -22,17 +26,27 @@ bool FoldersOnTheWayAreReal(const CString& folder, const CString& target) {
   return true;
 }
 
+// The stored name with each '\' made a '/': archives written on Windows separate folders with
+// either, and no file named with a backslash is ever made.
+CString WithForwardSlashes(const CString& storedName) {
+  std::string name = storedName.str();
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return CString(std::move(name));
+}
+
 }  // namespace
 
 CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
-  if (NamesFolder(storedName)) {
+  // The refusals name the entry as it is stored.
+  const CString name = WithForwardSlashes(storedName);
+  if (NamesFolder(name)) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
   }
-  if (IsNameMisreadBySystem(storedName)) {
+  if (IsNameMisreadBySystem(name)) {
     throw new CUnsafeEntryException(CUnsafeEntryException::misreadName, archivePath, storedName);
   }
   const CString folder = FolderOf(FullPath(archivePath));
-  const CString target = FullPath(folder + storedName);
+  const CString target = FullPath(folder + name);
   // A name such as "../data" beside a folder data gives the folder itself.
   if (SamePath(target, folder.Left(folder.GetLength() - 1))) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);

@@ -5,7 +5,8 @@
 #include "platform/core/narrow_string.h"
 
 // The full path of the file that storedName names in the folder of archivePath, with "." and
-// ".." resolved. Folder parts of the name stay; the folders must exist to be written into.
+// ".." resolved. Folder parts of the name, separated by '/' or '\', stay (a '\' becomes the
+// separator, never part of a file name); the folders must exist to be written into.
 // Throws CUnsafeEntryException (cause badZipFile, archivePath) when the name names a folder
 // (empty, ending with a separator, or its last part "." or ".."), when the system would read
 // the name as something else (IsNameMisreadBySystem: a drive, a device, a stream on Windows),

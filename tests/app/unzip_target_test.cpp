@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Names, AcceptedNameTest,
                                          AcceptedCase{"docs/../report.txt", "report.txt"},
                                          AcceptedCase{"./report.txt", "report.txt"},
                                          AcceptedCase{"/report.txt", "report.txt"},
-                                         AcceptedCase{"..\\report.txt", "..\\report.txt"},
+                                         AcceptedCase{"docs\\report.txt", "docs/report.txt"},
+                                         AcceptedCase{"docs\\..\\report.txt", "report.txt"},
                                          AcceptedCase{"missing/report.txt", "missing/report.txt"},
                                          AcceptedCase{"r\xC3\xA9sum\xC3\xA9.txt",
                                                       "r\xC3\xA9sum\xC3\xA9.txt"}));
@@ -91,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"docs/../../report.txt", CUnsafeEntryException::outsideFolder},
                     RefusedCase{"../DATA/x", CUnsafeEntryException::outsideFolder},
                     RefusedCase{"../data2/x", CUnsafeEntryException::outsideFolder},
-                    RefusedCase{"../data", CUnsafeEntryException::folderEntry}));
+                    RefusedCase{"../data", CUnsafeEntryException::folderEntry},
+                    RefusedCase{"docs\\", CUnsafeEntryException::folderEntry},
+                    RefusedCase{"..\\report.txt", CUnsafeEntryException::outsideFolder},
+                    RefusedCase{"docs\\..\\..\\x", CUnsafeEntryException::outsideFolder},
+                    RefusedCase{"docs/..\\..\\x", CUnsafeEntryException::outsideFolder}));
 
 TEST_F(UnzipTargetTest, FolderThatIsASymbolicLinkIsRefused) {
   MakeSymbolicLink(m_root / "DATA", Data("away"));
