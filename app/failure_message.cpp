@@ -6,6 +6,7 @@
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
+#include "platform/core/printable_text.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ const char* FileCauseText(const CFileException& error) {
   }
 }
 
+// Names may come from an archive: their control bytes must not reach the terminal.
 std::string NameOrUnnamed(const CString& name, const char* unnamed) {
-  return name.IsEmpty() ? std::string(unnamed) : name.str();
+  return name.IsEmpty() ? std::string(unnamed) : PrintableText(name.str());
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ inline constexpr uint32_t kMethodDeflated = 8;
 inline constexpr uint32_t kFlagMaximumCompression = 2;
 inline constexpr uint32_t kFlagFast = 4;
 inline constexpr uint32_t kFlagSuperFast = 6;
-inline constexpr uint32_t kFlagDataDescriptor = 8;  // sizes and CRC follow the data
-inline constexpr uint32_t kFlagUtf8Name = 0x800;    // the name is UTF-8
+inline constexpr uint32_t kFlagEncrypted = 1;            // the data is encrypted
+inline constexpr uint32_t kFlagStrongEncryption = 0x40;  // by the strong encryption method
+inline constexpr uint32_t kFlagDataDescriptor = 8;       // sizes and CRC follow the data
+inline constexpr uint32_t kFlagUtf8Name = 0x800;         // the name is UTF-8
 
 // Extra field header IDs.
 inline constexpr uint32_t kExtraZip64 = 0x0001;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/core/printable_text.h"
+
 IMPLEMENT_RUNTIME_CLASS(CUnsafeEntryException, CZipException)
 
 CUnsafeEntryException::CUnsafeEntryException(Reason reason, const char* archivePath,
@@ -15,8 +17,9 @@ bool CUnsafeEntryException::GetErrorMessage(char* buffer, unsigned maxChars,
   const char* why = "\" leads outside the archive's folder";
   if (m_reason == folderEntry) why = "\" names a folder, not a file";
   if (m_reason == misreadName) why = "\" is not a file name on this system";
-  CopyErrorMessage(m_strFileName.str() + ": the first entry \"" + m_strEntryName.str() + why +
-                       "; nothing was extracted.",
+  if (m_reason == encryptedEntry) why = "\" is encrypted, which Tolvane cannot extract";
+  CopyErrorMessage(PrintableText(m_strFileName.str()) + ": the first entry \"" +
+                       PrintableText(m_strEntryName.str()) + why + "; nothing was extracted.",
                    buffer, maxChars);
   return true;
 }

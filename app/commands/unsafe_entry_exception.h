@@ -12,16 +12,18 @@ class CUnsafeEntryException : public CZipException {
 
  public:
   enum Reason {
-    folderEntry,    // the name ends with '/', is empty, or its last part is "." or ".."
-    outsideFolder,  // the name leads out of the archive's folder or through a symbolic link
-    misreadName,    // the system would read the name as something else (IsNameMisreadBySystem)
+    folderEntry,     // the name ends with '/', is empty, or its last part is "." or ".."
+    outsideFolder,   // the name leads out of the archive's folder or through a symbolic link
+    misreadName,     // the system would read the name as something else (IsNameMisreadBySystem)
+    encryptedEntry,  // the entry is encrypted (general purpose bit 0 or 6)
   };
 
   // An exception with auto-delete on, for the archive at archivePath and the stored name.
   CUnsafeEntryException(Reason reason, const char* archivePath, const char* entryName);
 
   // For example: /x/a.zip: the first entry "../b" leads outside the archive's folder; nothing
-  // was extracted. Always answers TRUE.
+  // was extracted. Control bytes and bytes outside well-formed UTF-8 of the names are shown as
+  // \xHH (PrintableText). Always answers TRUE.
   bool GetErrorMessage(char* buffer, unsigned maxChars,
                        unsigned* helpContext = nullptr) const override;
 

@@ -7,7 +7,9 @@
 #include <new>
 
 #include "app/commands/replacement_file.h"
+#include "app/commands/unsafe_entry_exception.h"
 #include "app/commands/unzip_target.h"
+#include "archive/zip_format.h"
 #include "archive/zip_reader.h"
 #include "platform/core/exception.h"
 
@@ -51,8 +53,12 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress)
   reader.GoToFirstEntry();
   ZipEntryInfo info{};
   reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
-  const CString targetPath =
-      UnzipTargetPath(archivePath, FirstEntryName(reader, info.fileNameLength));
+  const CString storedName = FirstEntryName(reader, info.fileNameLength);
+  // An encrypted entry's data is not the file's: read as plain it would give garbage.
+  if ((info.flag & (zip_format::kFlagEncrypted | zip_format::kFlagStrongEncryption)) != 0) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, storedName);
+  }
+  const CString targetPath = UnzipTargetPath(archivePath, storedName);
   CReplacementFile target(targetPath);
   if (progress != nullptr) progress->BeginFile(archivePath, info.uncompressedSize);
   try {

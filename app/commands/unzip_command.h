@@ -17,9 +17,10 @@
 //   target that may not be replaced (an existing read-only file, for every user; a folder:
 //   access denied) or cannot be written (a missing folder in the stored name: bad path; a full
 //   disk), naming the target and never the temporary file;
-// - CUnsafeEntryException (a CZipException, cause badZipFile) for a first entry that names a
-//   folder (ending with '/', empty, resolving to the archive's folder) or leads out of the
-//   archive's folder (compared byte for byte, letter case included);
+// - CUnsafeEntryException (a CZipException, cause badZipFile) for a first entry that is
+//   encrypted (general purpose bit 0 or 6), names a folder (ending with '/' or '\', empty,
+//   resolving to the archive's folder) or leads out of the archive's folder (compared byte for
+//   byte, letter case included; '\' separates folders as '/' does);
 // - CZipException (reading side, the archive's path) for an archive that is not one or is
 //   damaged, and for a CRC-32 mismatch (badCrc);
 // - CMemoryException.

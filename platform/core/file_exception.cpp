@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/memory.h"
+#include "platform/core/printable_text.h"
 
 IMPLEMENT_RUNTIME_CLASS(CFileException, CException)
 
@@ -55,7 +56,9 @@ bool CFileException::GetErrorMessage(char* buffer, unsigned maxChars, unsigned* 
   if (helpContext != nullptr) *helpContext = 0;
   WithMemoryException([&] {
     std::string text = TemplateForCause(m_cause);
-    const std::string name = m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.str();
+    // A name may come from an archive: its control bytes must not reach a terminal.
+    const std::string name =
+        m_strFileName.IsEmpty() ? "an unnamed file" : PrintableText(m_strFileName.str());
     text.replace(text.find("%1"), 2, name);
     CopyErrorMessage(text, buffer, maxChars);
   });

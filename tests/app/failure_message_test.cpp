@@ -91,6 +91,22 @@ TEST(FailureMessageTest, RefusedEntryTellsWhy) {
             "extracted.");
 }
 
+TEST(FailureMessageTest, ControlBytesAndBrokenUtf8OfNamesAreEscaped) {
+  CUnsafeEntryException refused(CUnsafeEntryException::outsideFolder, "/x/a\x1b[2J.zip",
+                                "../\x1b]0;owned\x07r\xC3\xA9\xFF\x7F");
+  EXPECT_EQ(FailureMessage(&refused),
+            "/x/a\\x1b[2J.zip: the first entry \"../\\x1b]0;owned\\x07r\xC3\xA9\\xff\\x7f\" leads "
+            "outside the archive's folder; nothing was extracted.");
+  CFileException file(CFileException::badPath, ENOENT, "/x/docs/\r\n.txt");
+  EXPECT_EQ(FailureMessage(&file),
+            "/x/docs/\\x0d\\x0a.txt: invalid path: a folder on the way is missing, or a name is "
+            "too long.");
+  EXPECT_EQ(file.ErrorMessage(), "/x/docs/\\x0d\\x0a.txt contains an invalid path.");
+  CZipException zip(CZipException::badCrc, "/x/\x1b.zip", false);
+  EXPECT_EQ(FailureMessage(&zip),
+            "/x/\\x1b.zip: the extracted data does not match its CRC-32; the archive is damaged.");
+}
+
 TEST(FailureMessageTest, ExceptionWithoutTextIsUnexpected) {
   CException error(false);
   EXPECT_EQ(FailureMessage(&error), "an unexpected error occurred.");

@@ -225,6 +225,35 @@ TEST_F(UnzipCommandTest, FolderEntryFirstAsZipRecursesIsRefused) {
   EXPECT_FALSE(PathExists(Data("docs")));
 }
 
+TEST_F(UnzipCommandTest, EncryptedEntryIsRefusedBeforeAnythingIsCreated) {
+  for (uint32_t flag : {0x01u, 0x40u, 0x41u}) {
+    SCOPED_TRACE(flag);
+    std::string compressed;
+    EntryRecord entry = MakeEntry("secret.txt", "not really encrypted", 8, &compressed);
+    entry.flag = flag;
+    WriteArchive(OneEntryArchive(entry, compressed, entry));
+    const std::vector<std::string> before = Tree();
+    const CaughtFailure failure = UnzipFailure();
+    EXPECT_EQ(failure.className, "CUnsafeEntryException");
+    EXPECT_EQ(failure.message,
+              Archive() +
+                  ": the first entry \"secret.txt\" is encrypted, which Tolvane cannot extract; "
+                  "nothing was extracted.");
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(UnzipCommandTest, BackslashesSeparateFoldersAndNoNameHoldsOne) {
+  mkdir(Data("docs").c_str(), 0755);
+  WriteArchive(ArchiveOf("docs\\report.txt", "in the folder"));
+  Unzip();
+  EXPECT_EQ(ReadFileBytes(Data("docs/report.txt")), "in the folder");
+  WriteArchive(ArchiveOf("docs\\..\\..\\x", "outside"));
+  EXPECT_EQ(UnzipFailure().className, "CUnsafeEntryException");
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"DATA/", "data/", "data/docs/",
+                                              "data/docs/report.txt", "data/pack.zip"}));
+}
+
 TEST_F(UnzipCommandTest, MissingSubfolderIsABadPathOfTheTarget) {
   WriteArchive(ArchiveOf("docs/report.txt", "nowhere to go"));
   const std::vector<std::string> before = Tree();
