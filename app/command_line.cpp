@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "app/command_line_options.h"
+#include "app/commands/failure_message.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
-#include "app/failure_message.h"
 #include "app/progress_line.h"
 #include "archive/zip_exception.h"
 #include "platform/core/exception.h"
 #include "platform/core/monotonic_clock.h"
 #include "platform/core/path.h"
+#include "platform/core/path_kind.h"
 #include "platform/core/processor_count.h"
 #include "platform/core/terminal.h"
 
@@ -36,10 +37,14 @@ constexpr const char* kUsage =
     "                                      folder, stopping at the first failure\n"
     "       tolvane --help, -h             show this help\n"
     "       tolvane --version              show the version\n"
+    "       tolvane --desktop zip FILE..., tolvane --desktop unzip ARCHIVE...\n"
+    "       tolvane ARCHIVE...             as a file manager runs them: each outcome in a\n"
+    "                                      message box; the last form unzips\n"
     "Options:\n"
-    "  -q, --quiet   print nothing but failures\n"
+    "  -q, --quiet   print nothing but failures, and no progress line\n"
     "  -j, --jobs N  deflate files of 4 MiB and more on N threads (default: one per processor);\n"
     "                -j 1 writes the data a single deflate stream gives\n"
+    "  --desktop     show outcomes in message boxes, not on the terminal\n"
     "  --            end the options: later words are names, even when they begin with '-'\n";
 
 constexpr uint64_t kDefaultProgressDelayMs = 1000;
@@ -103,14 +108,36 @@ int FinishOutput(std::FILE* out, std::FILE* err, int status) {
   return kExitFailure;
 }
 
-int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
+// TRUE when something stands at path; a failing query counts as nothing.
+bool Exists(const CString& path) {
+  try {
+    return GetPathKind(path) != PathKind::missing;
+  } catch (CException* error) {
+    error->Delete();
+    return false;
+  }
+}
+
+int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err,
+               DesktopRunner runDesktop) {
   if (options.command.empty()) {
     if (options.operands.empty()) return ReportUsageError(err, "no command given");
-    return ReportUsageError(err, "unknown command '" + options.operands[0].str() + "'");
-  }
-  if (options.operands.empty()) {
+    if (!Exists(options.operands[0])) {
+      return ReportUsageError(err, "unknown command '" + options.operands[0].str() + "'");
+    }
+  } else if (options.operands.empty()) {
     return ReportUsageError(err, options.command == "zip" ? "zip needs at least one file"
                                                           : "unzip needs at least one archive");
+  }
+  if (options.desktop || options.command.empty()) {
+    if (runDesktop == nullptr) {
+      std::fputs(
+          "tolvane: cannot show message boxes in this build; the commands run without "
+          "them: see 'tolvane --help'.\n",
+          err);
+      return kExitFailure;
+    }
+    return runDesktop(options.command == "zip", options.operands);
   }
   // Progress goes to standard error, and only where someone watches it.
   std::optional<CProgressLine> progress;
@@ -131,7 +158,8 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
 
 }  // namespace
 
-int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
+int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err,
+                   DesktopRunner runDesktop) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLineOptions options;
   UsageError error;
@@ -144,5 +172,5 @@ int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::fputs("Tolvane " TOLVANE_VERSION "\n", out);
     return FinishOutput(out, err, kExitSuccess);
   }
-  return FinishOutput(out, err, RunCommand(options, out, err));
+  return FinishOutput(out, err, RunCommand(options, out, err, runDesktop));
 }

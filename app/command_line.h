@@ -2,9 +2,19 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
+
+#include "platform/core/narrow_string.h"
+
+// Runs the Zip command (zip) or the Unzip command on paths with each outcome in a message box,
+// as a file manager asks, and answers the exit status.
+using DesktopRunner = int (*)(bool zip, const std::vector<CString>& paths);
 
 // Runs the command that argv names (argv[0] is the program) and returns the exit status:
 // 0 on success; 1 when the command failed or out or err could not be written (a message on
 // err); 2 for a usage error (one line saying what was wrong, then where help is). It writes
 // through C streams: the C++ ones would cost each call a fifth of a millisecond to set up.
-int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err);
+// The desktop's forms go to runDesktop: `--desktop zip FILE...`, `--desktop unzip ARCHIVE...`,
+// and names without a command (`tolvane FILE...`, as a file manager opens archives), when the
+// first of them names an existing file; that is `--desktop unzip FILE...`.
+int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err, DesktopRunner runDesktop);

@@ -43,6 +43,7 @@ const OptionRow kOptions[] = {
     {'\0', "version", false, SetFlag<&CommandLineOptions::version>},
     {'q', "quiet", false, SetFlag<&CommandLineOptions::quiet>},
     {'j', "jobs", true, SetJobs},
+    {'\0', "desktop", false, SetFlag<&CommandLineOptions::desktop>},
 };
 
 const OptionRow* FindShort(char name) {

@@ -15,12 +15,12 @@ const char* const kDialogModulePaths[] = {TOLVANE_DIALOG_MODULE_INSTALLED, TOLVA
 
 }  // namespace
 
-int RunDialog(int argc, char** argv) {
+int RunDialog(int argc, char** argv, const DesktopRequest* request) {
   const CString folder = ExecutableFolder();
   std::string error;
   for (const char* relativePath : kDialogModulePaths) {
     void* entry = LoadModuleSymbol(folder + relativePath, kDialogEntryName, error);
-    if (entry != nullptr) return reinterpret_cast<DialogEntry>(entry)(argc, argv);
+    if (entry != nullptr) return reinterpret_cast<DialogEntry>(entry)(argc, argv, request);
   }
   std::fprintf(stderr,
                "tolvane: cannot open the dialog: %s\nThe commands run without it: see "

@@ -4,7 +4,7 @@
 
 #include "app/run_dialog.h"
 
-int RunDialog(int /*argc*/, char** /*argv*/) {
+int RunDialog(int /*argc*/, char** /*argv*/, const DesktopRequest* /*request*/) {
   std::fputs(
       "tolvane: cannot open the dialog: this build has none.\nThe commands run without it: "
       "see 'tolvane --help'.\n",

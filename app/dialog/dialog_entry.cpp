@@ -3,11 +3,15 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/ui/display.h"
 #include "platform/ui/win_app.h"
 
 namespace {
+
+// The desktop entry's file name, without ".desktop".
+constexpr const char* kDesktopFileName = "io.github.tolvane.Tolvane";
 
 void ReportNoDisplay(const std::string& reason) {
   std::cerr << "tolvane: cannot open the dialog: no display is available (" << reason
@@ -16,7 +20,8 @@ void ReportNoDisplay(const std::string& reason) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int TolvaneRunDialog(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int TolvaneRunDialog(
+    int argc, char** argv, const DesktopRequest* request) {
   std::string reason;
   if (!AfxDisplayAvailable(&reason)) {
     ReportNoDisplay(reason);
@@ -24,5 +29,12 @@ extern "C" __attribute__((visibility("default"))) int TolvaneRunDialog(int argc,
   }
   // A display that is named but cannot be reached shows while Qt starts.
   AfxSetNoDisplayHandler(ReportNoDisplay);
+  // The desktop matches the windows to the entry by this name (the Wayland app id); X11's
+  // window class is the application name, which the entry's StartupWMClass gives.
+  AfxSetDesktopFileName(kDesktopFileName);
+  if (request != nullptr) {
+    AfxSetShellCommand({request->zip != 0 ? "zip" : "unzip",
+                        std::vector<CString>(request->paths, request->paths + request->pathCount)});
+  }
   return AfxWinMain(argc, argv);
 }

@@ -2,6 +2,7 @@
 #include "app/shell/archiver_app.h"
 
 #include "app/shell/archiver_dlg.h"
+#include "app/shell/desktop_run.h"
 
 CArchiverApp theApp;
 
@@ -14,6 +15,11 @@ CArchiverApp::CArchiverApp() = default;
 CArchiverApp::~CArchiverApp() = default;
 
 bool CArchiverApp::InitInstance() {
+  // A file manager's request: its files, without the main dialog.
+  if (const CShellCommand& shell = AfxGetShellCommand(); !shell.files.empty()) {
+    m_exitStatus = RunDesktopCommand(shell.verb == "zip", shell.files);
+    return false;
+  }
   AfxEnableControlContainer();
   Enable3dControls();
 
@@ -23,3 +29,5 @@ bool CArchiverApp::InitInstance() {
   // Destroying the dialog's window at the end of DoModal cleared m_pMainWnd.
   return false;
 }
+
+int CArchiverApp::ExitInstance() { return m_exitStatus; }

@@ -10,10 +10,16 @@ class CArchiverApp : public CWinApp {
   ~CArchiverApp() override;
 
   // Runs the main dialog modally as the main window and answers FALSE, so the program ends
-  // when the dialog does.
+  // when the dialog does. With a shell command (AfxGetShellCommand: "zip" or "unzip" and
+  // files) it runs that instead, without the main dialog (RunDesktopCommand).
   bool InitInstance() override;
+  // 0, or the shell command's status.
+  int ExitInstance() override;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  int m_exitStatus = 0;
 };
 
 // The one application object.

@@ -20,8 +20,9 @@ int CFileDialog::DoModal() {
   m_selection.clear();
   if (!m_bOpenFileDialog) return IDCANCEL;
   HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : detail::ActiveOwner();
+  // The desktop's own dialog where its platform theme or portal offers one; Qt's widget dialog
+  // otherwise, as under the offscreen platform of the tests, which drive that one.
   QFileDialog dialog(owner);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // Multiple selection can only take existing files in Qt's dialog; single selection takes
   // any name, so a typed name of no file reaches the caller, which then fails to open it.

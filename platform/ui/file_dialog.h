@@ -1,5 +1,6 @@
-// CFileDialog: the open-file dialog (Qt's own widget dialog, never a native one), with single
-// or multiple selection. Every selected path is delivered, whatever its length.
+// CFileDialog: the open-file dialog (the desktop's own where its platform theme or portal gives
+// one, Qt's widget dialog otherwise), with single or multiple selection. Every selected path is
+// delivered, whatever its length.
 #pragma once
 
 #include <vector>

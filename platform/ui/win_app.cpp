@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ui/display_start_watch.h"
 #include "platform/ui/icon.h"
@@ -14,6 +15,7 @@
 namespace {
 
 CWinApp* theApp = nullptr;
+CShellCommand shellCommand;
 
 std::string NameOfExecutable() {
   std::error_code error;
@@ -76,6 +78,14 @@ void detail::ReportException(CException* exception) {
   }
   const std::string message = exception->ErrorMessage();
   AfxMessageBox(message.empty() ? "Internal application error." : message.c_str(), MB_ICONSTOP);
+}
+
+void AfxSetShellCommand(CShellCommand command) { shellCommand = std::move(command); }
+
+const CShellCommand& AfxGetShellCommand() { return shellCommand; }
+
+void AfxSetDesktopFileName(const char* name) {
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(name));
 }
 
 int AfxWinMain(int argc, char** argv) {

@@ -2,6 +2,8 @@
 // point runs AfxWinMain, which starts Qt and calls the object's start-up hook.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/exception.h"
 #include "platform/core/narrow_string.h"
 #include "platform/ui/cmd_target.h"
@@ -66,6 +68,24 @@ void AfxEnableControlContainer();
 namespace detail {
 void ReportException(CException* exception);
 }  // namespace detail
+
+// What the desktop's shell (a file manager) started the program to do with files, instead of
+// opening its main window: a verb of the program's own and the files, in order. An ordinary
+// start has none: empty files.
+struct CShellCommand {
+  CString verb;
+  std::vector<CString> files;
+};
+
+// Sets the shell command that AfxGetShellCommand answers from now on. Call before AfxWinMain;
+// the application object's start-up reads it.
+void AfxSetShellCommand(CShellCommand command);
+const CShellCommand& AfxGetShellCommand();
+
+// Names the desktop entry the program's windows belong to ("io.example.App", without
+// ".desktop"): desktops match windows to entries by it, and on Wayland it is the app id. Call
+// before AfxWinMain.
+void AfxSetDesktopFileName(const char* name);
 
 // The program's start: creates the Qt application from argc and argv, fixes the application
 // name, calls the application object's InitInstance, and runs its event loop only when that

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/failure_message.h"
+#include "app/commands/failure_message.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
 #include "tests/support/record_builder.h"

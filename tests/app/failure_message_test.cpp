@@ -1,5 +1,5 @@
 // The command line's texts for each kind of failure.
-#include "app/failure_message.h"
+#include "app/commands/failure_message.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,8 @@ TEST(FileDialog, MultipleSelectionDeliversEveryPathPastTheOldBufferSize) {
   CFileDialog dialog(true, nullptr, nullptr,
                      OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY);
   WhenFileDialog([&](QFileDialog* files) {
-    EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+    // The desktop may give its own dialog; without a platform theme, Qt's widgets stand in.
+    EXPECT_FALSE(files->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(files->fileMode(), QFileDialog::ExistingFiles);
     QStringList picked;
     for (const std::string& name : names) picked << QString::fromStdString(name);

@@ -18,6 +18,9 @@ void DropPlatformNotices(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // No platform theme: the file dialog is then Qt's widget dialog, which the tests drive, and
+  // never a desktop's own.
+  unsetenv("QT_QPA_PLATFORMTHEME");
   qInstallMessageHandler(DropPlatformNotices);
   QApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,5 @@
 // Failure texts of the command line and the desktop's message boxes.
-#include "app/failure_message.h"
+#include "app/commands/failure_message.h"
 
 #include <cerrno>
 
