@@ -10,11 +10,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Tolvane developers")
 set(CPACK_PACKAGE_CONTACT "${TOLVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small ZIP program with a dialog and a command line")
+# The extended description's lines stay within 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tolvane packs each file you pick into a ZIP archive of its own beside it, deflated at the\n"
-    "highest level with its modification time and attributes, and puts the first entry of an\n"
-    "archive back into the archive's folder, checked against its CRC-32. It has a Qt dialog\n"
-    "with Zip and Unzip buttons, and the same commands run on the command line.")
+    "Tolvane packs each file you pick into a ZIP archive of its own beside it,\n"
+    "deflated at the highest level with its modification time and attributes,\n"
+    "and puts the first entry of an archive back into the archive's folder,\n"
+    "checked against its CRC-32. It has a Qt dialog with Zip and Unzip buttons,\n"
+    "the same commands on the command line, and opens ZIP archives from the\n"
+    "file manager.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -28,3 +28,21 @@ if command -v apt-get >/dev/null; then
   apt-get install -s "$deb" >apt.log 2>&1 || fail "apt-get cannot install $deb: $(cat apt.log)"
   grep -q '^Inst tolvane ' apt.log || fail "apt-get would not install tolvane: $(cat apt.log)"
 fi
+
+# lintian finds nothing to object to: no error and no warning.
+lintian --allow-root --fail-on error,warning "$deb" >lintian.log 2>&1 ||
+  fail "lintian objects to $deb: $(cat lintian.log)"
+
+# The hardening Debian expects, in both ELF files: a position-independent executable, read-only
+# relocations bound at start, stack protectors, and fortified calls in the executable.
+# Each query's output is taken whole before it is searched: grep -q would stop reading early and
+# fail the pipe.
+for elf in root/usr/bin/tolvane "root/usr/$TOLVANE_LIBDIR/tolvane/tolvane-dialog.so"; do
+  headers=$(readelf -lW "$elf") dynamic=$(readelf -dW "$elf") symbols=$(nm -D "$elf")
+  grep -q GNU_RELRO <<<"$headers" || fail "$elf has no read-only relocations"
+  grep -q BIND_NOW <<<"$dynamic" || fail "$elf does not bind at start"
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$elf has no stack protector"
+done
+grep -q 'FLAGS_1.*PIE' <<<"$(readelf -dW root/usr/bin/tolvane)" ||
+  fail "tolvane is not a position-independent executable"
+grep -q '_chk@' <<<"$(nm -D root/usr/bin/tolvane)" || fail "tolvane calls no fortified function"

@@ -1,3 +1,3 @@
-# The manual page of the source tree. Usage: man_page_test.sh MAN_PAGE
+# The manual page of the source tree. Usage: man_page_test.sh MAN_PAGE VERSION
 source "$(dirname "$0")/packaging_checks.sh"
-check_man_page "$1"
+check_man_page "$1" "$2"

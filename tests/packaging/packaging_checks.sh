@@ -26,7 +26,11 @@ check_desktop_entry() {
   desktop-file-validate "$file" || fail "desktop-file-validate rejects $file"
   [ "$(desktop_value Type "$file")" = Application ] || fail "$file: Type is not Application"
   [ "$(desktop_value Name "$file")" = Tolvane ] || fail "$file: Name is not Tolvane"
-  [ "$(desktop_value Exec "$file")" = tolvane ] || fail "$file: Exec is not tolvane"
+  [ "$(desktop_value Exec "$file")" = "tolvane %F" ] || fail "$file: Exec is not 'tolvane %F'"
+  [ "$(desktop_value MimeType "$file")" = "application/zip;" ] ||
+    fail "$file: MimeType is not application/zip"
+  # Qt names the window class after the application name, the caption of every message box.
+  [ "$(desktop_value StartupWMClass "$file")" = Tolvane ] || fail "$file: StartupWMClass is not Tolvane"
   [ "$(desktop_value Icon "$file")" = "$TOLVANE_APP_ID" ] || fail "$file: Icon is not $TOLVANE_APP_ID"
   local categories
   categories=";$(desktop_value Categories "$file")"
@@ -45,18 +49,82 @@ check_metainfo() {
     fail "$file: does not launch $TOLVANE_APP_ID.desktop"
   grep -q "<release version=\"$version\"" "$file" || fail "$file: no release $version"
   grep -q '<content_rating type="oars-1.1"' "$file" || fail "$file: no content rating"
+  grep -q '<project_license>MIT</project_license>' "$file" || fail "$file: licence is not MIT"
 }
 
-# A manual page without warnings from mandoc or man, whose synopsis names every call of the
-# command line and which documents the three exit statuses.
+# The value of KEY in group GROUP of an ini-style file.
+group_value() {
+  local group=$1 key=$2 file=$3
+  awk -v g="[$group]" -v k="$key" '
+    /^\[/ { inside = ($0 == g) }
+    inside && index($0, k "=") == 1 { print substr($0, length(k) + 2) }' "$file"
+}
+
+# A Dolphin service menu as KIO reads one (no validator knows Type=Service): a service of the
+# pop-up menu's plugin type for mime, whose one action is named name and runs exec.
+check_dolphin_menu() {
+  local file=$1 mime=$2 name=$3 exec=$4 action
+  [ "$(group_value 'Desktop Entry' Type "$file")" = Service ] || fail "$file: Type is not Service"
+  [ "$(group_value 'Desktop Entry' X-KDE-ServiceTypes "$file")" = KonqPopupMenu/Plugin ] ||
+    fail "$file: not a KonqPopupMenu/Plugin"
+  [ "$(group_value 'Desktop Entry' MimeType "$file")" = "$mime;" ] || fail "$file: MimeType is not $mime"
+  action=$(group_value 'Desktop Entry' Actions "$file")
+  action=${action%;}
+  if [ -z "$action" ] || [[ $action == *";"* ]]; then
+    fail "$file: not exactly one action: '$action'"
+  fi
+  [ "$(group_value "Desktop Action $action" Name "$file")" = "$name" ] ||
+    fail "$file: action $action is not named '$name'"
+  [ "$(group_value "Desktop Action $action" Exec "$file")" = "$exec" ] ||
+    fail "$file: action $action does not run '$exec'"
+  [ "$(group_value "Desktop Action $action" Icon "$file")" = "$TOLVANE_APP_ID" ] ||
+    fail "$file: action $action has no Tolvane icon"
+}
+
+# A Nemo action as Nemo reads one (Nemo has no validator): the [Nemo Action] group with its
+# name, command and icon, on a selection of at least one file matching selector (KEY=VALUE).
+check_nemo_action() {
+  local file=$1 selector=$2 name=$3 exec=$4
+  grep -qx '\[Nemo Action\]' "$file" || fail "$file: no [Nemo Action] group"
+  [ "$(group_value 'Nemo Action' Name "$file")" = "$name" ] || fail "$file: Name is not '$name'"
+  [ "$(group_value 'Nemo Action' Exec "$file")" = "$exec" ] || fail "$file: Exec is not '$exec'"
+  [ "$(group_value 'Nemo Action' Icon-Name "$file")" = "$TOLVANE_APP_ID" ] || fail "$file: no icon"
+  [ "$(group_value 'Nemo Action' Selection "$file")" = notnone ] ||
+    fail "$file: Selection is not notnone"
+  [ "$(group_value 'Nemo Action' "${selector%%=*}" "$file")" = "${selector#*=}" ] ||
+    fail "$file: ${selector%%=*} is not ${selector#*=}"
+}
+
+# The context menus of both file managers under share, each running the desktop's form of its
+# command on the files the file manager passes.
+check_file_manager_menus() {
+  local share=$1
+  check_dolphin_menu "$share/kio/servicemenus/tolvane-zip.desktop" all/allfiles \
+    "Zip with Tolvane" "tolvane --desktop zip -- %F"
+  check_dolphin_menu "$share/kio/servicemenus/tolvane-unzip.desktop" application/zip \
+    "Unzip with Tolvane" "tolvane --desktop unzip -- %F"
+  check_nemo_action "$share/nemo/actions/tolvane-zip.nemo_action" "Extensions=nodirs;" \
+    "Zip with Tolvane" "tolvane --desktop zip -- %F"
+  check_nemo_action "$share/nemo/actions/tolvane-unzip.nemo_action" "Mimetypes=application/zip;" \
+    "Unzip with Tolvane" "tolvane --desktop unzip -- %F"
+}
+
+# A manual page without warnings from mandoc or man, headed "General Commands Manual" with the
+# version in its footer, whose synopsis names every call of the command line, which documents
+# the three exit statuses and has its authors and its licence.
 check_man_page() {
-  local file=$1
+  local file=$1 version=$2
   mandoc -T lint -W warning "$file" || fail "mandoc finds faults in $file"
   local text warnings
   warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $file: $warnings"
   text=$(MANWIDTH=200 man -l "$file" 2>/dev/null | col -bx)
-  for call in 'tolvane zip file ...' 'tolvane unzip archive' 'tolvane --help | -h' \
+  head -n 1 <<<"$text" | grep -qE '^TOLVANE\(1\) +General Commands Manual +TOLVANE\(1\)$' ||
+    fail "$file: header is '$(head -n 1 <<<"$text")'"
+  tail -n 1 <<<"$text" | grep -qE "^Tolvane $version " ||
+    fail "$file: footer is '$(tail -n 1 <<<"$text")', not of Tolvane $version"
+  for call in 'tolvane [-q] zip [--] file ...' 'tolvane [-q] unzip [--] archive ...' \
+    'tolvane --desktop zip | unzip file ...' 'tolvane archive ...' 'tolvane --help | -h' \
     'tolvane --version'; do
     grep -qF -- "$call" <<<"$text" || fail "$file: synopsis lacks '$call'"
   done
@@ -64,6 +132,10 @@ check_man_page() {
   statuses=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text" | grep -oE '^ +[0-9]+ ' | tr -d ' ' |
     paste -sd ' ')
   [ "$statuses" = "0 1 2" ] || fail "$file: exit statuses are '$statuses', not '0 1 2'"
+  for section in AUTHORS COPYRIGHT; do
+    grep -qx "$section" <<<"$text" || fail "$file: no $section section"
+  done
+  grep -q 'MIT licence' <<<"$text" || fail "$file: the licence is not named"
 }
 
 # The executable at path prints the version line of the project's version, with no display.
@@ -80,6 +152,14 @@ expected_installed_files() {
     echo "$TOLVANE_LIBDIR/tolvane/tolvane-dialog.so"
     echo "share/applications/$TOLVANE_APP_ID.desktop"
     echo "share/metainfo/$TOLVANE_APP_ID.metainfo.xml"
+    echo share/kio/servicemenus/tolvane-zip.desktop
+    echo share/kio/servicemenus/tolvane-unzip.desktop
+    echo share/nemo/actions/tolvane-zip.nemo_action
+    echo share/nemo/actions/tolvane-unzip.nemo_action
+    echo share/bash-completion/completions/tolvane
+    echo share/doc/tolvane/copyright
+    echo share/doc/tolvane/changelog.Debian.gz
+    echo share/lintian/overrides/tolvane
     for size in 16 32 48 256; do
       echo "share/icons/hicolor/${size}x$size/apps/$TOLVANE_APP_ID.png"
     done
@@ -99,10 +179,13 @@ check_installed_tree() {
   appstreamcli validate-tree --no-net "$(dirname "$prefix")" ||
     fail "appstreamcli rejects the installed tree"
   check_desktop_entry "$prefix/share/applications/$TOLVANE_APP_ID.desktop"
+  check_file_manager_menus "$prefix/share"
+  gzip -dc "$prefix/share/doc/tolvane/changelog.Debian.gz" | head -n 1 | grep -q "^tolvane ($version-1) " ||
+    fail "changelog.Debian.gz does not start with tolvane ($version-1)"
   check_metainfo "$prefix/share/metainfo/$TOLVANE_APP_ID.metainfo.xml" "$version"
   local man_page=$TOLVANE_SCRATCH/tolvane.1
   gzip -dc "$prefix/share/man/man1/tolvane.1.gz" >"$man_page" || fail "man page is not gzip data"
-  check_man_page "$man_page"
+  check_man_page "$man_page" "$version"
   for size in 16 32 48 256; do
     file -b "$prefix/share/icons/hicolor/${size}x$size/apps/$TOLVANE_APP_ID.png" |
       grep -q "^PNG image data, $size x $size," || fail "icon ${size}x$size is not a $size px PNG"
