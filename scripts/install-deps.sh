@@ -8,7 +8,8 @@ mode=${1:-run}
 
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools
                   libz-mingw-w64-dev wine wine64 googletest)
-packages=(build-essential cmake ninja-build pkg-config zlib1g-dev qt6-base-dev xvfb xauth)
+packages=(build-essential cmake ninja-build pkg-config zlib1g-dev qt6-base-dev xvfb xauth
+          x11-apps netpbm)
 if [ "$mode" = windows ]; then
   packages=("${windows_packages[@]}")
 fi

@@ -1,11 +1,65 @@
 #!/usr/bin/env bash
-# Installs what Tolvane needs, builds it and starts it. Without a display it runs under xvfb-run.
+# Installs what Tolvane needs, builds it and starts it, saying what it does at each step.
+# Without a display the dialog runs on a virtual one (Xvfb): the script then shows the command
+# line at work on a sample file, saves a screenshot of the dialog and says how to stop it.
 # Arguments are passed to tolvane (for example: scripts/start.sh zip notes.txt).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh" run
-bash "$root/scripts/build.sh" "$root/build" -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF >/dev/null
-if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a "$root/build/app/tolvane"
+build=$root/build
+mkdir -p "$build"
+log=$build/start.log
+: >"$log"
+
+step() { printf '== %s\n' "$*"; }
+
+step "Installing the Debian packages Tolvane needs, where missing (may take minutes; log: $log)"
+bash "$root/scripts/install-deps.sh" run >>"$log" 2>&1 || { tail -n 20 "$log"; exit 1; }
+
+step "Configuring the build in $build"
+cmake -S "$root" -B "$build" -G Ninja -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF \
+  >>"$log" 2>&1 || { tail -n 20 "$log"; exit 1; }
+
+step "Building (ninja prints [done/total]; each tenth is shown)"
+# Ninja's status lines are [done/total]; a line every tenth of the way says it is moving.
+cmake --build "$build" --parallel "$(nproc)" 2>&1 | tee -a "$log" |
+  awk -F'[][/]' '/^\[[0-9]+\/[0-9]+\]/ { tenth = int($2 * 10 / $3);
+    if (tenth > shown) { shown = tenth; printf "   %3d%% (%d of %d)\n", tenth * 10, $2, $3; fflush() } }'
+[ "${PIPESTATUS[0]}" -eq 0 ] || { tail -n 20 "$log"; exit 1; }
+tolvane=$build/app/tolvane
+step "Built $tolvane ($("$tolvane" --version))"
+
+if [ $# -gt 0 ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  step "Starting tolvane $*"
+  exec "$tolvane" "$@"
 fi
-exec "$root/build/app/tolvane" "$@"
+
+# No display: first the command line, which needs none, on a sample file.
+sample=$build/sample
+rm -rf "$sample"
+mkdir -p "$sample"
+printf 'Tolvane packs each file into a ZIP archive of its own.\n' >"$sample/notes.txt"
+step "The command line at work on a sample file in $sample"
+for call in "zip notes.txt" "unzip notes.zip"; do
+  printf '   $ tolvane %s\n' "$call"
+  # shellcheck disable=SC2086  # the call's words are meant to be split
+  (cd "$sample" && "$tolvane" $call) 2>&1 | sed 's/^/   /'
+done
+printf '   (notes.zip holds notes.txt; see tolvane --help)\n'
+
+step "No display here: the dialog runs on a virtual X display (Xvfb)"
+screenshot=$build/start-screenshot.png
+# Inside xvfb-run: the dialog in the background, a screenshot once it has shown, then the wait.
+# Qt wants a private runtime folder; a session without a desktop has none.
+XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+export tolvane screenshot XDG_RUNTIME_DIR
+# shellcheck disable=SC2016  # the inner shell expands these
+xvfb-run -a -s '-screen 0 800x600x24' bash -c '
+  "$tolvane" &
+  pid=$!
+  sleep 2
+  if xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$screenshot" 2>/dev/null; then
+    echo "   A screenshot of it is saved in $screenshot"
+  fi
+  echo "   The dialog runs as process $pid. Stop it with Ctrl+C, or: kill $pid"
+  wait "$pid"
+'
