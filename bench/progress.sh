@@ -49,9 +49,11 @@ run() {
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# The two ways take turns at going first, so that neither always meets a cold cache.
+ways() { if ((round % 2 == 0)); then echo file terminal; else echo terminal file; fi; }
 declare -A times=()
 for ((round = 0; round < runs; round++)); do
-  for way in file terminal; do
+  for way in $(ways); do
     rm -f "$work/text.zip"
     run "$way" "zip $work/text"
     times[zip $way]+=" $elapsed"
@@ -59,7 +61,7 @@ for ((round = 0; round < runs; round++)); do
 done
 mv "$work/text" "$work/text.source"
 for ((round = 0; round < runs; round++)); do
-  for way in file terminal; do
+  for way in $(ways); do
     run "$way" "unzip $work/text.zip"
     times[unzip $way]+=" $elapsed"
   done
