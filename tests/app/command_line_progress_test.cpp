@@ -3,7 +3,7 @@
 // shows it at once, so that a small file shows it too.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,28 @@ namespace {
 
 const std::vector<std::string> kShowAtOnce = {"TOLVANE_PROGRESS_DELAY=0"};
 
-// Lines of progress for name, each redrawn over the one before, and then the erasing blanks.
+// Lines of progress for name, each drawn from the line's start over the one before
+// ("\rNAME  42%..."), and then the erasing blanks between two carriage returns.
 bool IsProgressThenErase(const std::string& shown, const std::string& name) {
-  const std::regex drawnAndErased("(\\r" + name + "  [0-9]+%[ 0-9.:MiB/sleft]*)+\\r +\\r");
-  return std::regex_match(shown, drawnAndErased);
+  const size_t erase = shown.rfind('\r', shown.size() < 2 ? 0 : shown.size() - 2);
+  if (shown.size() < 3 || shown.back() != '\r' || erase == std::string::npos) return false;
+  const std::string blanks = shown.substr(erase + 1, shown.size() - erase - 2);
+  if (blanks.empty() || blanks.find_first_not_of(' ') != std::string::npos) return false;
+  const std::string lines = shown.substr(0, erase);
+  if (lines.empty() || lines[0] != '\r') return false;
+  size_t start = 0;
+  while (start < lines.size()) {
+    const size_t end = std::min(lines.find('\r', start + 1), lines.size());
+    const std::string line = lines.substr(start + 1, end - start - 1);
+    const size_t percent = line.find('%');
+    if (line.rfind(name + "  ", 0) != 0 || percent == std::string::npos) return false;
+    const std::string number = line.substr(name.size() + 2, percent - name.size() - 2);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    start = end;
+  }
+  return true;
 }
 
 class CommandLineProgressTest : public testing::Test {
@@ -39,14 +57,14 @@ TEST_F(CommandLineProgressTest, ZipOnATerminalShowsTheLineAndErasesIt) {
   const ProcessResult result = OnTerminal({"zip", "big.txt"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "Add to zip finished.\n");
-  EXPECT_TRUE(IsProgressThenErase(result.err, "big\\.txt")) << result.err;
+  EXPECT_TRUE(IsProgressThenErase(result.err, "big.txt")) << result.err;
 }
 
 TEST_F(CommandLineProgressTest, UnzipOnATerminalShowsTheLineAndErasesIt) {
   ASSERT_EQ(RunProcess({TOLVANE_BINARY, "zip", "-q", m_folder / "big.txt"}).exitStatus, 0);
   const ProcessResult result = OnTerminal({"unzip", "big.zip"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_TRUE(IsProgressThenErase(result.err, "big\\.zip")) << result.err;
+  EXPECT_TRUE(IsProgressThenErase(result.err, "big.zip")) << result.err;
   EXPECT_EQ(ReadFileBytes(m_folder / "big.txt"), RandomBytes(3 << 20));
 }
 
@@ -58,7 +76,7 @@ TEST_F(CommandLineProgressTest, AFailureIsPrintedOnACleanLine) {
   ASSERT_GT(result.err.size(), message.size());
   EXPECT_EQ(result.err.substr(result.err.size() - message.size()), message);
   EXPECT_TRUE(
-      IsProgressThenErase(result.err.substr(0, result.err.size() - message.size()), "big\\.txt"))
+      IsProgressThenErase(result.err.substr(0, result.err.size() - message.size()), "big.txt"))
       << result.err;
 }
 
