@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 
 namespace {
 
@@ -89,7 +90,7 @@ std::string CProgressLine::Text(const std::string& name, uint64_t doneBytes, uin
         static_cast<double>(done) * 1000.0 / static_cast<double>(elapsedMs);
     tail += "  " + Format("%.1f", bytesPerSecond / kMebibyte) + " MiB/s";
     const double secondsLeft = static_cast<double>(totalBytes - done) / bytesPerSecond;
-    tail += "  " + Duration(static_cast<uint64_t>(secondsLeft + 0.5)) + " left";
+    tail += "  " + Duration(static_cast<uint64_t>(std::llround(secondsLeft))) + " left";
   }
   std::string shown = Printable(name);
   const size_t room = width > tail.size() ? width - tail.size() : 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every package the tests need, builds Tolvane and runs every test: in the normal
+# Installs every package the tests need, runs the check stage (scripts/check.sh: formatting,
+# shellcheck, clang-tidy), builds Tolvane and runs every test: in the normal
 # build, in a build without a user interface that never looks for Qt, again in a build under
 # AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer, and then each fuzz target
 # for a bounded time.
@@ -7,6 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" test
 jobs=$(nproc)
+
+echo "== check =="
+bash "$root/scripts/check.sh"
 
 echo "== build and test =="
 bash "$root/scripts/build.sh" "$root/build-test" -DTOLVANE_WERROR=ON

@@ -58,7 +58,7 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress)
   if ((info.flag & (zip_format::kFlagEncrypted | zip_format::kFlagStrongEncryption)) != 0) {
     throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, storedName);
   }
-  const CString targetPath = UnzipTargetPath(archivePath, storedName);
+  CString targetPath = UnzipTargetPath(archivePath, storedName);
   CReplacementFile target(targetPath);
   if (progress != nullptr) progress->BeginFile(archivePath, info.uncompressedSize);
   try {

@@ -46,7 +46,7 @@ CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
     throw new CUnsafeEntryException(CUnsafeEntryException::misreadName, archivePath, storedName);
   }
   const CString folder = FolderOf(FullPath(archivePath));
-  const CString target = FullPath(folder + name);
+  CString target = FullPath(folder + name);
   // A name such as "../data" beside a folder data gives the folder itself.
   if (SamePath(target, folder.Left(folder.GetLength() - 1))) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);

@@ -7,8 +7,8 @@
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
-#include "platform/core/mode_attributes.h"
 #include "platform/core/file_exception.h"
+#include "platform/core/mode_attributes.h"
 
 PathKind GetPathKind(const char* path, uint32_t* attributes) {
   struct stat status {};

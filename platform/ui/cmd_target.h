@@ -71,7 +71,7 @@ class CCmdTarget {
 #define AFX_THUNK(body)                                  \
   [](CCmdTarget* target, [[maybe_unused]] WPARAM wParam, \
      [[maybe_unused]] LPARAM lParam) -> LRESULT { body }
-#define AFX_THIS static_cast<ThisClass*>(target)
+#define AFX_THIS (static_cast<ThisClass*>(target))
 
 // WM_COMMAND with command id (any notification code 0, as menus and buttons send): void fn().
 #define ON_COMMAND(id, memberFxn)                                                       \

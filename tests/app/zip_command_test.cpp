@@ -40,6 +40,7 @@ ZippedEntry ReadOnlyEntry(const std::string& path) {
 
 void Zip(const std::vector<std::string>& paths, unsigned threads = 1) {
   std::vector<CString> arguments;
+  arguments.reserve(paths.size());
   for (const std::string& path : paths) arguments.emplace_back(path.c_str());
   ZipFiles(arguments, nullptr, threads);
 }

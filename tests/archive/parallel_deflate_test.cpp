@@ -46,7 +46,7 @@ void WriteInParallel(const std::string& path, const std::string& data, unsigned 
 // The entry's data through the reader, which checks its CRC-32 and size at CloseEntry.
 std::string ReadBack(const std::string& path) {
   CZipReader reader(path.c_str());
-  const std::string data = ReadWholeEntry(reader);
+  std::string data = ReadWholeEntry(reader);
   reader.CloseEntry();
   return data;
 }

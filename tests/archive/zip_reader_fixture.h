@@ -34,7 +34,7 @@ inline int OpenCause(const std::string& path) {
 // Writes bytes as name in folder and returns its path.
 inline std::string WriteArchive(const ScratchFolder& folder, const std::string& bytes,
                                 const std::string& name = "fixture.zip") {
-  const std::string path = folder / name;
+  std::string path = folder / name;
   WriteFileBytes(path, bytes);
   return path;
 }

@@ -254,7 +254,7 @@ TEST_F(ZipWriterTest, CentralDirectoryOverSeveralBlocksComesOutInClosingOrder) {
   uint32_t offset = 0;
   for (int i = 0; i < 80; ++i) {
     EntrySpec entry{.name = "folder/entry-" + std::to_string(i) + std::string(40, 'n'),
-                    .data = TextLikeBytes(static_cast<size_t>(100 + i), static_cast<unsigned>(i)),
+                    .data = TextLikeBytes(100 + static_cast<size_t>(i), static_cast<unsigned>(i)),
                     .comment = std::string(static_cast<size_t>(i), 'c')};
     const EntryRecord central = ExpectedCentral(entry, 2, offset);
     expectedDirectory += CentralHeader(central);

@@ -22,6 +22,7 @@ std::vector<void*> Contents(const CPtrList& list) {
 // A list holding Value(0) .. Value(count - 1), with their positions.
 std::vector<POSITION> Fill(CPtrList& list, int count) {
   std::vector<POSITION> positions;
+  positions.reserve(count);
   for (int i = 0; i < count; ++i) positions.push_back(list.AddTail(Value(i)));
   return positions;
 }
@@ -40,6 +41,7 @@ TEST(PtrList, AddTailKeepsOrderAcrossSeveralBlocks) {
   EXPECT_FALSE(list.IsEmpty());
   EXPECT_EQ(list.GetCount(), 10);
   std::vector<void*> expected;
+  expected.reserve(10);
   for (int i = 0; i < 10; ++i) expected.push_back(Value(i));
   EXPECT_EQ(Contents(list), expected);
 }

@@ -76,7 +76,7 @@ ProcessResult RunShell(const std::string& command, const std::string& folder) {
 std::string ExtractFirstEntry(const std::string& path, ZipEntryInfo* info) {
   CZipReader reader(path.c_str());
   reader.GetEntryInfo(info, nullptr, 0, nullptr, 0, nullptr, 0);
-  const std::string data = ReadWholeEntry(reader);
+  std::string data = ReadWholeEntry(reader);
   reader.Close();
   return data;
 }

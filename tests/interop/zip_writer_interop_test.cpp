@@ -62,9 +62,10 @@ void PrintTo(const InteropCase& c, std::ostream* out) { *out << c.label; }
 
 std::vector<InteropCase> Cases() {
   std::vector<EntrySpec> many;
+  many.reserve(90);
   for (int i = 0; i < 90; ++i) {
     many.push_back({.name = "dir-entry-" + std::to_string(i) + std::string(40, 'x') + ".txt",
-                    .data = TextLikeBytes(static_cast<size_t>(50 + i), static_cast<unsigned>(i)),
+                    .data = TextLikeBytes(50 + static_cast<size_t>(i), static_cast<unsigned>(i)),
                     .dosDate = 0x58EF6000u + static_cast<uint32_t>(i)});
   }
   return {

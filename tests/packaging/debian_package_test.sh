@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # `cpack -G DEB` gives one tolvane_*.deb that names its runtime packages, installs the same tree
 # as `cmake --install` under /usr, and whose extracted tolvane runs.
 # Usage: debian_package_test.sh BUILD_DIR VERSION
+# shellcheck source=tests/packaging/packaging_checks.sh
 source "$(dirname "$0")/packaging_checks.sh"
 build=$1 version=$2
 enter_fresh_scratch
@@ -15,7 +17,7 @@ deb=$TOLVANE_SCRATCH/${debs[0]}
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "package version is not $version-1"
 depends=", $(dpkg-deb -f "$deb" Depends),"
 for package in libc6 libqt6widgets6 zlib1g qt6-qpa-plugins; do
-  [[ $depends =~ ,\ $package[\ ,] ]] || fail "Depends lacks $package:$depends"
+  [[ $depends =~ ,\ ${package}[\ ,] ]] || fail "Depends lacks $package:$depends"
 done
 
 dpkg -x "$deb" root || fail "dpkg -x cannot extract $deb"

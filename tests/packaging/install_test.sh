@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # `cmake --install` of the build tree into a scratch DESTDIR puts the executable, the desktop
 # entry, the metainfo, the icons and the manual page where GNUInstallDirs says, and nothing else.
 # Usage: install_test.sh BUILD_DIR VERSION
+# shellcheck source=tests/packaging/packaging_checks.sh
 source "$(dirname "$0")/packaging_checks.sh"
 build=$1 version=$2
 enter_fresh_scratch

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Checks shared by the packaging tests, sourced by each of them. Every check prints what is
 # wrong and exits 1 at the first fault.
 set -euo pipefail

@@ -38,7 +38,7 @@ std::string ExtractFirstEntry(const std::string& archive) {
   std::string name(info.fileNameLength, '\0');
   reader.GetEntryInfo(nullptr, name.data(), info.fileNameLength, nullptr, 0, nullptr, 0);
   EXPECT_EQ(name, "report.txt");
-  const std::string data = ReadWholeEntry(reader);
+  std::string data = ReadWholeEntry(reader);
   reader.Close();
   return data;
 }

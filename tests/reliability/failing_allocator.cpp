@@ -9,6 +9,9 @@
 
 #if TOLVANE_ALLOCATOR_REPLACED
 
+// glibc's own allocator entry points, which the replacements forward to: the names are the C
+// library's, reserved for it.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -16,6 +19,7 @@ void* __libc_realloc(void* block, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* block);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 

@@ -10,7 +10,7 @@ Caught CatchError(Action action) {
   try {
     action();
   } catch (Exception* error) {
-    const Caught caught = Caught::Of(*error);
+    Caught caught = Caught::Of(*error);
     error->Delete();
     return caught;
   }

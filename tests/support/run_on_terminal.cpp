@@ -19,6 +19,7 @@ ProcessResult RunOnTerminal(const std::vector<std::string>& argv,
   ScratchFolder capture;
   const std::string outPath = capture / "out";
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   int master = -1;

@@ -18,6 +18,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   const std::string outPath = capture / "out";
   const std::string errPath = capture / "err";
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 

@@ -25,7 +25,7 @@ namespace {
 
 // Runs the main dialog, calls inside(widget) once it is shown, then ends it with Cancel.
 // Answers DoModal's result.
-int RunMainDialog(CArchiverDlg& dialog, std::function<void(QDialog*)> inside) {
+int RunMainDialog(CArchiverDlg& dialog, const std::function<void(QDialog*)>& inside) {
   WhenDialog("Tolvane", [&dialog, inside](QDialog* widget) {
     inside(widget);
     if (dialog.m_hWnd != nullptr) dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);

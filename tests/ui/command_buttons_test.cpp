@@ -31,7 +31,7 @@ class CommandButtons : public testing::Test {
   }
 
   // Runs the main dialog with steps inside it, then closes it.
-  void RunDialog(std::function<void(QDialog*)> steps) {
+  void RunDialog(const std::function<void(QDialog*)>& steps) {
     CArchiverDlg dialog;
     WhenDialog("Tolvane", [steps](QDialog* main) {
       steps(main);

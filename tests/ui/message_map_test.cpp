@@ -34,6 +34,8 @@ class DerivedWnd : public BaseWnd {
   void OnDerivedOnly() { calls.push_back("derived 10"); }
   void OnSharedHere() { calls.push_back("derived 12"); }
   void OnSysCommand(UINT nID, LPARAM) { calls.push_back("syscommand " + std::to_string(nID)); }
+  // A handle that only has to come back unchanged; nothing dereferences it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   HCURSOR OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(uintptr_t{0x1234}); }
   DECLARE_MESSAGE_MAP()
 };

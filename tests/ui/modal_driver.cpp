@@ -33,7 +33,8 @@ void CloseEverything() {
   }
 }
 
-void Poll(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int timeoutMs) {
+void Poll(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& act,
+          int timeoutMs) {
   auto* timer = new QTimer(qApp);
   auto* clock = new QElapsedTimer;
   clock->start();
@@ -56,7 +57,7 @@ void Poll(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int
 
 }  // namespace
 
-void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> act,
+void WhenModal(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& act,
                int timeoutMs) {
   Poll(
       [match] {
@@ -73,7 +74,7 @@ void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)
       timeoutMs);
 }
 
-void WhenDialog(const QString& caption, std::function<void(QDialog*)> act) {
+void WhenDialog(const QString& caption, const std::function<void(QDialog*)>& act) {
   WhenModal(
       [caption](QWidget* w) {
         return qobject_cast<QMessageBox*>(w) == nullptr &&
@@ -82,17 +83,17 @@ void WhenDialog(const QString& caption, std::function<void(QDialog*)> act) {
       [act](QWidget* w) { act(static_cast<QDialog*>(w)); });
 }
 
-void WhenMessageBox(std::function<void(QMessageBox*)> act) {
+void WhenMessageBox(const std::function<void(QMessageBox*)>& act) {
   WhenModal([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
             [act](QWidget* w) { act(static_cast<QMessageBox*>(w)); });
 }
 
-void WhenFileDialog(std::function<void(QFileDialog*)> act) {
+void WhenFileDialog(const std::function<void(QFileDialog*)>& act) {
   WhenModal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
             [act](QWidget* w) { act(static_cast<QFileDialog*>(w)); });
 }
 
-void WhenPopupMenu(std::function<void(QMenu*)> act) {
+void WhenPopupMenu(const std::function<void(QMenu*)>& act) {
   Poll(
       [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -14,17 +14,17 @@ class QMenu;
 // Runs act(window) as soon as the active modal window satisfies match, polling every 10 ms.
 // When none does within timeoutMs, the test fails and every open modal window is closed, so
 // that a broken test cannot hang the suite.
-void WhenModal(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> act,
+void WhenModal(const std::function<bool(QWidget*)>& match, const std::function<void(QWidget*)>& act,
                int timeoutMs = 10000);
 
 // WhenModal for a dialog with the given caption.
-void WhenDialog(const QString& caption, std::function<void(QDialog*)> act);
+void WhenDialog(const QString& caption, const std::function<void(QDialog*)>& act);
 // WhenModal for a message box.
-void WhenMessageBox(std::function<void(QMessageBox*)> act);
+void WhenMessageBox(const std::function<void(QMessageBox*)>& act);
 // WhenModal for a file dialog.
-void WhenFileDialog(std::function<void(QFileDialog*)> act);
+void WhenFileDialog(const std::function<void(QFileDialog*)>& act);
 // Runs act(menu) once a pop-up menu is open, polling as WhenModal does.
-void WhenPopupMenu(std::function<void(QMenu*)> act);
+void WhenPopupMenu(const std::function<void(QMenu*)>& act);
 
 // What a message box showed.
 struct ShownBox {

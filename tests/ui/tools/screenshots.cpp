@@ -11,7 +11,7 @@
 namespace {
 
 // Calls act with the active modal window once it has the caption and has been painted.
-void WhenShown(const QString& caption, std::function<void(QWidget*)> act) {
+void WhenShown(const QString& caption, const std::function<void(QWidget*)>& act) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
     QWidget* modal = QApplication::activeModalWidget();
