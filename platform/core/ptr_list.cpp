@@ -7,11 +7,21 @@
 
 #include "platform/core/exception.h"
 
-struct CPtrListNode {
+struct CPtrListNode : PositionMark {
   CPtrListNode* next;
   CPtrListNode* prev;
   void* value;
 };
+
+namespace {
+
+// The node behind a position this list gave out: the list owns its nodes, so it may change
+// the one a caller names.
+CPtrListNode* NodeAt(POSITION position) {
+  return const_cast<CPtrListNode*>(static_cast<const CPtrListNode*>(position));
+}
+
+}  // namespace
 
 struct CPtrList::Block {
   Block* next;
@@ -58,15 +68,16 @@ POSITION CPtrList::AddTail(void* value) {
 }
 
 POSITION CPtrList::Find(void* value, POSITION start) const {
-  for (CPtrListNode* node = start != nullptr ? start->next : m_head; node != nullptr;
+  for (CPtrListNode* node = start != nullptr ? NodeAt(start)->next : m_head; node != nullptr;
        node = node->next) {
     if (node->value == value) return node;
   }
   return nullptr;
 }
 
-void CPtrList::RemoveAt(POSITION position) {
-  assert(position != nullptr && m_count > 0);
+void CPtrList::RemoveAt(POSITION at) {
+  assert(at != nullptr && m_count > 0);
+  CPtrListNode* position = NodeAt(at);
   if (position->prev != nullptr) {
     position->prev->next = position->next;
   } else {
@@ -82,10 +93,12 @@ void CPtrList::RemoveAt(POSITION position) {
   --m_count;
 }
 
+POSITION CPtrList::GetHeadPosition() const { return m_head; }
+
 void* CPtrList::GetNext(POSITION& position) const {
-  void* value = position->value;
-  position = position->next;
-  return value;
+  const CPtrListNode* node = static_cast<const CPtrListNode*>(position);
+  position = node->next;
+  return node->value;
 }
 
 void CPtrList::RemoveAll() {

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 
+#include "platform/core/position.h"
+
 struct CPtrListNode;
-using POSITION = CPtrListNode*;
 
 class CPtrList {
  public:
@@ -25,7 +26,7 @@ class CPtrList {
   POSITION Find(void* value, POSITION start = nullptr) const;
   // Removes the node at position, which must be valid.
   void RemoveAt(POSITION position);
-  POSITION GetHeadPosition() const { return m_head; }
+  POSITION GetHeadPosition() const;
   // The value at position; position moves to the next node (null after the tail).
   void* GetNext(POSITION& position) const;
   // Removes every node and releases every block.

@@ -39,7 +39,7 @@ int CFileDialog::DoModal() {
 }
 
 CString CFileDialog::GetPathName() const {
-  return m_selection.empty() ? CString() : m_selection.front();
+  return m_selection.empty() ? CString() : m_selection.front().path;
 }
 
 POSITION CFileDialog::GetStartPosition() const {
@@ -47,8 +47,8 @@ POSITION CFileDialog::GetStartPosition() const {
 }
 
 CString CFileDialog::GetNextPathName(POSITION& pos) const {
-  const auto* current = static_cast<const CString*>(pos);
-  const CString* last = &m_selection.back();
+  const auto* current = static_cast<const SelectedPath*>(pos);
+  const SelectedPath* last = &m_selection.back();
   pos = current == last ? nullptr : current + 1;
-  return *current;
+  return current->path;
 }

@@ -3,13 +3,13 @@
 // delivered, whatever its length.
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/narrow_string.h"
+#include "platform/core/position.h"
 #include "platform/ui/win_constants.h"
-
-// A position in the selection while it is enumerated; null after the last path.
-using POSITION = const void*;
 
 class CFileDialog {
  public:
@@ -36,14 +36,16 @@ class CFileDialog {
   POSITION GetStartPosition() const;
   CString GetNextPathName(POSITION& pos) const;
 
-  // The flags the dialog was made with.
-  DWORD Flags() const { return m_dwFlags; }
-
  private:
   bool m_bOpenFileDialog;
   CString m_strDefExt;
   CString m_strFileName;
   DWORD m_dwFlags;
   CWnd* m_pParentWnd;
-  std::vector<CString> m_selection;
+  // A selected path; its address is the POSITION of the enumeration.
+  struct SelectedPath : PositionMark {
+    explicit SelectedPath(std::string fullPath) : path(std::move(fullPath)) {}
+    CString path;
+  };
+  std::vector<SelectedPath> m_selection;
 };

@@ -81,6 +81,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_pWidget != nullptr) m_pWidget->PaintDefault();
       return 0;
     case WM_ICONERASEBKGND:
+      // The message's parameters carry handles as integers, as the window system's do.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
       if (auto* painter = reinterpret_cast<HDC>(wParam); painter != nullptr && m_hWnd != nullptr) {
         painter->fillRect(m_hWnd->rect(), m_hWnd->palette().window());
       }
@@ -88,7 +90,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETICON: {
       HICON& slot = wParam == ICON_BIG ? m_hIconBig : m_hIconSmall;
       HICON former = slot;
-      slot = reinterpret_cast<HICON>(lParam);
+      slot = reinterpret_cast<HICON>(lParam);  // NOLINT(performance-no-int-to-ptr): as above
       ApplyIcons();
       return reinterpret_cast<LRESULT>(former);
     }
@@ -147,14 +149,6 @@ void CWnd::GetClientRect(RECT* rect) const {
   if (m_hWnd == nullptr) return;
   rect->right = m_hWnd->width();
   rect->bottom = m_hWnd->height();
-}
-
-HWND CWnd::GetDlgItem(int id) const {
-  return m_pWidget != nullptr ? m_pWidget->Control(id) : nullptr;
-}
-
-CString CWnd::GetWindowText() const {
-  return m_hWnd != nullptr ? CString(m_hWnd->windowTitle().toStdString()) : CString();
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {

@@ -53,10 +53,6 @@ class CWnd : public CCmdTarget {
   bool IsIconic() const;
   // The client area: left and top 0, right and bottom its width and height in pixels.
   void GetClientRect(RECT* rect) const;
-  // The widget of the child control with identifier id, or null when there is none.
-  HWND GetDlgItem(int id) const;
-  // The window's caption.
-  CString GetWindowText() const;
 
   // Shows a modal message box owned by this window and answers IDOK. A null caption shows
   // the application name; type selects the icon as AfxMessageBox does.

@@ -103,11 +103,6 @@ void DialogWidget::AddControl(const DialogItemTemplate& item, const DialogBaseUn
   control->setVisible((item.style & WS_VISIBLE) != 0);
 }
 
-QWidget* DialogWidget::Control(int id) const {
-  if (id == -1) return nullptr;
-  return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
-
 void DialogWidget::SendCommand(int id, QWidget* control) {
   if (m_pWnd == nullptr) return;
   m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),

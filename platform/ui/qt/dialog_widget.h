@@ -18,9 +18,6 @@ class DialogWidget : public QDialog {
   // in template order as tab order. The widget is not shown.
   DialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate, QWidget* owner);
 
-  // The control with identifier id, or null.
-  QWidget* Control(int id) const;
-
   // A painter on the widget while its paint event runs, else null; the caller deletes it.
   QPainter* BeginPaint();
   // The default painting of the paint event that runs now.
