@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every package the tests need, runs the check stage (scripts/check.sh: formatting,
-# shellcheck, clang-tidy), builds Tolvane and runs every test: in the normal
+# Installs every package the tests need, runs the check stage (scripts/check.sh: formatting, the
+# scripts and clang-tidy), builds Tolvane and runs every test: in the normal
 # build, in a build without a user interface that never looks for Qt, again in a build under
 # AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer, and then each fuzz target
 # for a bounded time.
