@@ -51,9 +51,10 @@ TEST_P(FuzzReplayTest, InputKeepsTheTargetsProperties) {
 // The folder's name and the file's, in the characters a test name may hold.
 std::string InputName(const ::testing::TestParamInfo<std::string>& info) {
   const std::filesystem::path path(info.param);
-  std::string name = path.parent_path().parent_path().filename().string() + "_" +
-                     path.filename().string();
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c & 0xFF); }, '_');
+  std::string name =
+      path.parent_path().parent_path().filename().string() + "_" + path.filename().string();
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c & 0xFF); }, '_');
   return name;
 }
 

@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kEntryName = "a rather long entry name, so that copies of it allocate.txt";
 constexpr size_t kDataSize = 40000;
-constexpr char kExtra[] = "\x99\x99\x04\x00" "abcd";
+constexpr char kExtra[] =
+    "\x99\x99\x04\x00"
+    "abcd";
 
 // The entry's data, made before allocations are counted: the operations allocate only inside
 // the library.
@@ -82,8 +84,8 @@ const LibraryCase kCases[] = {
      RunOutcome::succeeded},
     {"OpenADamagedArchive",
      [](const ScratchFolder& folder) {
-       WriteFileBytes(folder / "damaged.zip", std::string(100, 'x') + "PK\x05\x06" +
-                                                  std::string(18, '\x7f'));
+       WriteFileBytes(folder / "damaged.zip",
+                      std::string(100, 'x') + "PK\x05\x06" + std::string(18, '\x7f'));
        return [path = folder / "damaged.zip"] { CZipReader reader(path.c_str()); };
      },
      RunOutcome::zipError},
@@ -152,9 +154,9 @@ std::string ParamName(const ::testing::TestParamInfo<Params>& info) {
   return std::string(kCases[index].name) + (persistent ? "_Persistent" : "_Transient");
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, LibraryAllocationFailureTest,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kCases))),
-                                            ::testing::Bool()),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(
+    Operations, LibraryAllocationFailureTest,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kCases))), ::testing::Bool()),
+    ParamName);
 
 }  // namespace
