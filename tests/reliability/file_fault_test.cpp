@@ -101,15 +101,13 @@ std::string ParamName(const ::testing::TestParamInfo<Params>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, FileFaultTest,
-    ::testing::Combine(::testing::Values(CommandScenario::zip, CommandScenario::unzip),
-                       ::testing::Bool(),
-                       ::testing::Values(FileOperation::open, FileOperation::read,
-                                         FileOperation::write, FileOperation::seek,
-                                         FileOperation::position, FileOperation::length,
-                                         FileOperation::close, FileOperation::rename,
-                                         FileOperation::remove, FileOperation::status,
-                                         FileOperation::setStatus, FileOperation::sync),
-                       ::testing::Bool()),
+    ::testing::Combine(
+        ::testing::Values(CommandScenario::zip, CommandScenario::unzip), ::testing::Bool(),
+        ::testing::Values(FileOperation::open, FileOperation::read, FileOperation::write,
+                          FileOperation::seek, FileOperation::position, FileOperation::length,
+                          FileOperation::close, FileOperation::rename, FileOperation::remove,
+                          FileOperation::status, FileOperation::setStatus, FileOperation::sync),
+        ::testing::Bool()),
     ParamName);
 
 }  // namespace
