@@ -2,6 +2,7 @@
 # bash completion of tolvane: the commands first, the options after '-', archives (and folders)
 # for unzip, any file for zip, and files only once '--' ended the options.
 # Usage: bash_completion_test.sh COMPLETION_FILE
+# shellcheck source=tests/packaging/packaging_checks.sh
 source "$(dirname "$0")/packaging_checks.sh"
 # shellcheck source=/dev/null
 source "$1"

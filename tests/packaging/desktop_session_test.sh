@@ -4,6 +4,7 @@
 # its first entry beside it and shows the outcome in a message box of a window whose class is
 # the entry's StartupWMClass.
 # Usage: desktop_session_test.sh BUILD_DIR
+# shellcheck source=tests/packaging/packaging_checks.sh
 source "$(dirname "$0")/packaging_checks.sh"
 build=$1
 enter_fresh_scratch
