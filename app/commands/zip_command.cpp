@@ -2,8 +2,6 @@
 // and moved over the archive's name once complete.
 #include "app/commands/zip_command.h"
 
-#include <zlib.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "app/commands/replacement_file.h"
 #include "archive/parallel_deflate.h"
 #include "archive/unicode_path_field.h"
+#include "archive/zip_format.h"
 #include "archive/zip_writer.h"
 #include "platform/core/file.h"
 #include "platform/core/open_file.h"
@@ -36,7 +35,7 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   const std::string extra = UnicodePathField(name);
   const unsigned extraSize = static_cast<unsigned>(extra.size());
   writer.OpenEntry(name, &info, kCompressionLevel, CString(), extra.data(), extraSize, extra.data(),
-                   extraSize, Z_DEFLATED);
+                   extraSize, zip_format::kMethodDeflated);
   std::optional<CParallelDeflate> parallel;
   if (threads > 1 && source.GetLength() >= kParallelMinimumSize) {
     parallel.emplace(writer, kCompressionLevel, threads);

@@ -19,7 +19,7 @@ platform/ui         | platform/ui platform/ui/qt platform/core            | std 
 platform/ui/*.h     | platform/ui platform/core                           | std
 platform/ui/qt      | platform/ui platform/ui/qt platform/core            | std posix qt
 app                 | app app/commands app/dialog archive platform/core   | std
-app/commands        | app/commands archive platform/core                  | std zlib
+app/commands        | app/commands archive platform/core                  | std
 app/shell           | app/shell app/commands platform/ui platform/core    | std
 app/dialog          | app/dialog platform/ui platform/core                | std
 app/win32           | app platform/core                                   | std win32
