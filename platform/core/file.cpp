@@ -38,12 +38,12 @@ constexpr size_t kJumpBlockSize = 4 * 1024;
 // newly created archive some 50 microseconds.
 bool TruncatesAfterOpening(unsigned mode) {
   return (mode & CFile::modeCreate) != 0 && (mode & CFile::modeCreateNew) == 0 &&
-         (mode & CFile::modeNoTruncate) == 0 && (mode & 0x3) != CFile::modeRead;
+         (mode & CFile::modeNoTruncate) == 0 && CFile::AccessOf(mode) != CFile::modeRead;
 }
 
 int OpenFlagsFor(unsigned mode) {
   int flags = O_CLOEXEC;
-  switch (mode & 0x3) {
+  switch (CFile::AccessOf(mode)) {
     case CFile::modeWrite:
       flags |= O_WRONLY;
       break;
@@ -157,7 +157,7 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   int fault = InjectedFileFault(FileOperation::open, path);
   // A create that truncates changes the file as much as a write does, whatever the access.
   const bool changes =
-      (flags & 0x3) != modeRead || ((flags & modeCreate) != 0 && (flags & modeNoTruncate) == 0);
+      AccessOf(flags) != modeRead || ((flags & modeCreate) != 0 && (flags & modeNoTruncate) == 0);
   // An exclusive create fails on every existing name by itself: no attribute needs asking.
   const bool exclusive = (flags & modeCreate) != 0 && (flags & modeCreateNew) != 0;
   // The full path is found before anything is opened: memory that runs out here then leaves
@@ -176,7 +176,7 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   if (fault == 0 && ownFile && !HoldsOwnFile(descriptor, own)) fault = EACCES;
   if (fault == 0 && TruncatesAfterOpening(flags)) fault = TruncateIfNotEmpty(descriptor);
   // The system refuses a folder to every open that writes (EISDIR); only a reader can get one.
-  if (fault == 0 && (flags & 0x3) == modeRead) {
+  if (fault == 0 && AccessOf(flags) == modeRead) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
       fault = errno;

@@ -46,6 +46,8 @@ class CFile {
     modeCreateNew = 0x10000,      // with modeCreate: fail with access denied when the name exists
     modeCreatePrivate = 0x20000,  // with modeCreate: a created file gets 0600, not 0666
   };
+  // The access part of a mode word: modeRead, modeWrite or modeReadWrite.
+  static constexpr unsigned AccessOf(unsigned flags) { return flags & (modeWrite | modeReadWrite); }
   enum SeekPosition { begin = 0, current = 1, end = 2 };
   // The system's handle, opaque here: a descriptor or a Win32 HANDLE, -1 for none on both.
   using Handle = intptr_t;
