@@ -33,7 +33,7 @@ std::string MixedData(size_t size) {
 void WriteInParallel(const std::string& path, const std::string& data, unsigned threads,
                      size_t piece = 5000) {
   CZipWriter writer(path.c_str(), false);
-  WriteEntry(writer, EntrySpec{"data", ""});
+  WriteEntry(writer, EntryToWrite{"data", ""});
   CParallelDeflate deflate(writer, 9, threads, kBlock);
   for (size_t offset = 0; offset < data.size(); offset += piece) {
     const size_t count = std::min(piece, data.size() - offset);
@@ -94,14 +94,14 @@ TEST(ParallelDeflate, WriterRefusesToMixItsDeflateWithTheCallers) {
   const unsigned size = static_cast<unsigned>(deflated.size());
   {
     CZipWriter writer(path.c_str(), false);
-    WriteEntry(writer, EntrySpec{"own", "data"});
+    WriteEntry(writer, EntryToWrite{"own", "data"});
     const CaughtZipError error = CatchZipError(
         [&] { writer.WriteDeflatedEntryData(deflated.data(), size, Crc32("abc"), 3); });
     EXPECT_EQ(error.cause, CZipException::badFuncParam);
   }
   {
     CZipWriter writer(path.c_str(), false);
-    WriteEntry(writer, EntrySpec{"callers", ""});
+    WriteEntry(writer, EntryToWrite{"callers", ""});
     writer.WriteDeflatedEntryData(deflated.data(), size, Crc32("abc"), 3);
     const CaughtZipError error = CatchZipError([&] { writer.WriteEntryData("d", 1); });
     EXPECT_EQ(error.cause, CZipException::badFuncParam);
@@ -117,7 +117,7 @@ TEST(ParallelDeflate, WriterRefusesToMixItsDeflateWithTheCallers) {
 TEST(ParallelDeflate, ALevelZlibRefusesIsRaisedByTheWriter) {
   ScratchFolder folder;
   CZipWriter writer((folder / "level.zip").c_str(), false);
-  WriteEntry(writer, EntrySpec{"data", ""});
+  WriteEntry(writer, EntryToWrite{"data", ""});
   const CaughtZipError error = CatchZipError([&] { CParallelDeflate deflate(writer, 12, 2); });
   EXPECT_EQ(error.cause, CZipException::streamError);
 }

@@ -51,7 +51,7 @@ std::string FuzzArchive(const ScratchFolder& folder, const std::string& name, in
 // entry, placed so that they end where its central directory ends. place() puts the 76 bytes
 // into the entry (as its name or comment); the offsets do not depend on what the bytes are.
 template <typename Place>
-Row ImitatedTrailer(const ScratchFolder& folder, const std::string& what, EntrySpec entry,
+Row ImitatedTrailer(const ScratchFolder& folder, const std::string& what, EntryToWrite entry,
                     Place place) {
   place(entry, std::string(76, 'i'));
   const ArchiveRecords probe = ReadArchiveRecords(WriteArchive(folder / "probe.zip", {entry}));
@@ -101,8 +101,8 @@ class Zip64TrailerTest : public testing::Test {
 
 TEST_F(Zip64TrailerTest, TrailerCountsOnlyWhenItIsOne) {
   const ScratchFolder& folder = m_folder;
-  auto asName = [](EntrySpec& entry, const std::string& bytes) { entry.name = bytes; };
-  auto asComment = [](EntrySpec& entry, const std::string& bytes) { entry.comment = bytes; };
+  auto asName = [](EntryToWrite& entry, const std::string& bytes) { entry.name = bytes; };
+  auto asComment = [](EntryToWrite& entry, const std::string& bytes) { entry.comment = bytes; };
   // The names of the two inputs, which end each input, in hexadecimal.
   const std::string fuzzName1 = FromHex("504b060700f153650000f800504b060600400000");
   const std::string fuzzName2 = FromHex(

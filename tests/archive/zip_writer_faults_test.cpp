@@ -15,7 +15,7 @@
 namespace {
 
 TEST(ZipWriterFaults, EachFailingFileOperationArrivesAsFileException) {
-  const std::vector<EntrySpec> entries = {
+  const std::vector<EntryToWrite> entries = {
       {.name = "big", .data = RandomBytes(300000)},  // more than the file's own write buffer
       {.name = "small", .data = TextLikeBytes(500)}};
   for (const int error : {EIO, ENOSPC}) {

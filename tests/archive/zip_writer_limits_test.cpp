@@ -29,7 +29,7 @@ TEST_F(ZipWriterLimitsTest, FieldsOf65535BytesAreStoredAndOneMoreIsRefused) {
   enum Field { name, comment, localExtra, globalExtra };
   for (Field field : {name, comment, localExtra, globalExtra}) {
     for (size_t length : {size_t{65535}, size_t{65536}}) {
-      EntrySpec entry{.name = "n", .data = "long field"};
+      EntryToWrite entry{.name = "n", .data = "long field"};
       const std::string bytes(length, 'f');
       if (field == name) entry.name = bytes;
       if (field == comment) entry.comment = bytes;
@@ -84,10 +84,10 @@ TEST_F(ZipWriterLimitsTest, LargeEntryExtraFieldsLeaveRoomForZip64) {
   };
   for (const Case& c : {Case{65515, 65507, false}, Case{65516, 0, true}, Case{0, 65508, true}}) {
     CZipWriter writer(Path().c_str(), false);
-    const EntrySpec entry{.name = "large",
-                          .localExtra = std::string(c.localExtra, 'l'),
-                          .globalExtra = std::string(c.globalExtra, 'g'),
-                          .largeEntry = true};
+    const EntryToWrite entry{.name = "large",
+                             .localExtra = std::string(c.localExtra, 'l'),
+                             .globalExtra = std::string(c.globalExtra, 'g'),
+                             .largeEntry = true};
     EXPECT_EQ(CauseOf([&] { WriteEntry(writer, entry); }),
               c.refused ? CZipException::badFuncParam : 0)
         << c.localExtra << " " << c.globalExtra;

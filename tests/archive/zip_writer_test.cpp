@@ -26,7 +26,7 @@ std::string Bytes(std::initializer_list<int> values) {
 
 // The central header the writer must produce for entry, closed with data compressed at its
 // level, at offset.
-EntryRecord ExpectedCentral(const EntrySpec& entry, uint32_t flag, uint32_t offset) {
+EntryRecord ExpectedCentral(const EntryToWrite& entry, uint32_t flag, uint32_t offset) {
   EntryRecord record;
   // An entry that carries a Unix mode is made by Unix (host 3), version 2.0.
   record.versionMadeBy = (entry.externalAttr >> 16) != 0 ? 0x0314 : 0;
@@ -77,7 +77,7 @@ TEST_F(ZipWriterTest, EmptyArchiveIsOneEndRecordAndItsComment) {
 }
 
 TEST_F(ZipWriterTest, OneEntryHoldsTheFixedFieldsInBothHeaders) {
-  EntrySpec entry{.name = "a.txt", .data = TextLikeBytes(5000)};
+  EntryToWrite entry{.name = "a.txt", .data = TextLikeBytes(5000)};
   entry.internalAttr = 0x12345;
   entry.externalAttr = 0x81A40020;
   const std::string bytes = WriteArchive(Path(), {entry});
@@ -114,7 +114,7 @@ TEST_F(ZipWriterTest, LevelSetsTheFlagBitsAndZlibsDataForThatLevel) {
   } cases[] = {{-1, 0}, {1, 6}, {2, 4}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 2}, {9, 2}};
   const std::string data = TextLikeBytes(40000, 7);
   for (const auto& c : cases) {
-    const EntrySpec entry{.name = "f", .data = data, .level = c.level};
+    const EntryToWrite entry{.name = "f", .data = data, .level = c.level};
     const std::string bytes = WriteArchive(Path(), {entry});
     const ArchiveRecords archive = ReadArchiveRecords(bytes);
     ASSERT_EQ(archive.central.size(), 1u);
@@ -216,8 +216,8 @@ TEST_F(ZipWriterTest, ZeroCountChangesNothingAndNullPointerRestartsTheCrc) {
 
 TEST_F(ZipWriterTest, OpeningAnEntryFinishesTheOpenOne) {
   CZipWriter writer(Path().c_str(), false);
-  const EntrySpec first{.name = "one", .data = TextLikeBytes(3000, 1)};
-  const EntrySpec second{.name = "two", .data = TextLikeBytes(3000, 2), .comment = "c"};
+  const EntryToWrite first{.name = "one", .data = TextLikeBytes(3000, 1)};
+  const EntryToWrite second{.name = "two", .data = TextLikeBytes(3000, 2), .comment = "c"};
   WriteEntry(writer, first);
   WriteEntry(writer, second);  // no CloseEntry in between
   writer.Close("");
@@ -232,11 +232,11 @@ TEST_F(ZipWriterTest, OpeningAnEntryFinishesTheOpenOne) {
 }
 
 TEST_F(ZipWriterTest, ExtraFieldsGoToTheirHeadersAndCommentsToTheDirectory) {
-  const EntrySpec entry{.name = "e",
-                        .data = "payload",
-                        .comment = "entry comment",
-                        .localExtra = Bytes({0x55, 0x54, 5, 0, 1, 2, 3, 4, 5}),
-                        .globalExtra = Bytes({0x75, 0x70, 1, 0, 9})};
+  const EntryToWrite entry{.name = "e",
+                           .data = "payload",
+                           .comment = "entry comment",
+                           .localExtra = Bytes({0x55, 0x54, 5, 0, 1, 2, 3, 4, 5}),
+                           .globalExtra = Bytes({0x75, 0x70, 1, 0, 9})};
   const std::string bytes = WriteArchive(Path(), {entry}, "archive comment");
   size_t dataOffset = 0;
   const EntryRecord local = ReadLocalHeader(bytes, 0, &dataOffset);
@@ -249,13 +249,14 @@ TEST_F(ZipWriterTest, ExtraFieldsGoToTheirHeadersAndCommentsToTheDirectory) {
 }
 
 TEST_F(ZipWriterTest, CentralDirectoryOverSeveralBlocksComesOutInClosingOrder) {
-  std::vector<EntrySpec> entries;
+  std::vector<EntryToWrite> entries;
   std::string expectedDirectory;
   uint32_t offset = 0;
   for (int i = 0; i < 80; ++i) {
-    EntrySpec entry{.name = "folder/entry-" + std::to_string(i) + std::string(40, 'n'),
-                    .data = TextLikeBytes(100 + static_cast<size_t>(i), static_cast<unsigned>(i)),
-                    .comment = std::string(static_cast<size_t>(i), 'c')};
+    EntryToWrite entry{
+        .name = "folder/entry-" + std::to_string(i) + std::string(40, 'n'),
+        .data = TextLikeBytes(100 + static_cast<size_t>(i), static_cast<unsigned>(i)),
+        .comment = std::string(static_cast<size_t>(i), 'c')};
     const EntryRecord central = ExpectedCentral(entry, 2, offset);
     expectedDirectory += CentralHeader(central);
     offset += 30 + static_cast<uint32_t>(central.name.size()) + central.compressedSize;
@@ -271,8 +272,8 @@ TEST_F(ZipWriterTest, CentralDirectoryOverSeveralBlocksComesOutInClosingOrder) {
 
 TEST_F(ZipWriterTest, AppendingLeavesTheFileAheadAndStoresAbsoluteOffsets) {
   const std::string before = WriteArchive(Path(), {{.name = "old", .data = "old data"}}, "old");
-  const EntrySpec first{.name = "new1", .data = TextLikeBytes(900)};
-  const EntrySpec second{.name = "new2", .data = RandomBytes(300)};
+  const EntryToWrite first{.name = "new1", .data = TextLikeBytes(900)};
+  const EntryToWrite second{.name = "new2", .data = RandomBytes(300)};
   const std::string after = WriteArchive(Path(), {first, second}, "", true);
   EXPECT_EQ(after.substr(0, before.size()), before);
   const ArchiveRecords archive = ReadArchiveRecords(after);

@@ -52,7 +52,7 @@ std::string DosDateText(uint32_t word) {
 
 struct InteropCase {
   std::string label;
-  std::vector<EntrySpec> entries;
+  std::vector<EntryToWrite> entries;
   std::string comment;
   bool appended = false;  // written behind an existing one-entry archive
 };
@@ -61,7 +61,7 @@ struct InteropCase {
 void PrintTo(const InteropCase& c, std::ostream* out) { *out << c.label; }
 
 std::vector<InteropCase> Cases() {
-  std::vector<EntrySpec> many;
+  std::vector<EntryToWrite> many;
   many.reserve(90);
   for (int i = 0; i < 90; ++i) {
     many.push_back({.name = "dir-entry-" + std::to_string(i) + std::string(40, 'x') + ".txt",
@@ -115,7 +115,7 @@ class ZipWriterInterop : public testing::TestWithParam<InteropCase> {
 
   // Every entry extracted by the tool into folder holds the bytes that were written.
   void ExpectExtracted(const std::string& tool, const std::string& folder) const {
-    for (const EntrySpec& entry : GetParam().entries) {
+    for (const EntryToWrite& entry : GetParam().entries) {
       ASSERT_TRUE(PathExists(folder + "/" + entry.name)) << tool << ": " << entry.name;
       EXPECT_EQ(ReadFileBytes(folder + "/" + entry.name), entry.data) << tool << ": " << entry.name;
     }
@@ -136,7 +136,7 @@ TEST_P(ZipWriterInterop, PeersTestTheArchive) {
   const ProcessResult bsdtar = Run({"bsdtar", "-tf", m_archive});
   EXPECT_EQ(bsdtar.exitStatus, 0) << bsdtar.err;
   std::string names;
-  for (const EntrySpec& entry : GetParam().entries) names += entry.name + "\n";
+  for (const EntryToWrite& entry : GetParam().entries) names += entry.name + "\n";
   EXPECT_EQ(bsdtar.out, names);
   const ProcessResult python = Run({"python3", "-c", kZipfileReport, m_archive});
   EXPECT_EQ(python.exitStatus, 0) << python.err;
@@ -173,7 +173,7 @@ TEST_P(ZipWriterInterop, ZipfileReportsWhatWasWritten) {
   const ArchiveRecords records = ReadArchiveRecords(m_bytes);
   ASSERT_EQ(records.central.size(), GetParam().entries.size());
   for (size_t i = 0; i < records.central.size(); ++i) {
-    const EntrySpec& entry = GetParam().entries[i];
+    const EntryToWrite& entry = GetParam().entries[i];
     const uint32_t flag = records.central[i].flag;
     expected << Hex(entry.name) << " " << DosDateText(entry.dosDate) << " " << entry.externalAttr
              << " " << entry.internalAttr << " " << flag << " 8 0 " << Crc32(entry.data) << " "

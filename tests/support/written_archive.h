@@ -10,7 +10,7 @@
 #include "tests/support/scratch_folder.h"
 
 // One entry as a test wants it written.
-struct EntrySpec {
+struct EntryToWrite {
   std::string name{};
   std::string data{};
   int level = 9;
@@ -23,8 +23,8 @@ struct EntrySpec {
   bool largeEntry = false;
 };
 
-// Opens entry's entry in writer and feeds its data in pieces of piece bytes.
-inline void WriteEntry(CZipWriter& writer, const EntrySpec& entry, size_t piece = 2048) {
+// Opens entry in writer and feeds its data in pieces of piece bytes.
+inline void WriteEntry(CZipWriter& writer, const EntryToWrite& entry, size_t piece = 2048) {
   ZipNewEntryInfo info;
   info.dosDate = entry.dosDate;
   info.internalAttr = entry.internalAttr;
@@ -41,10 +41,10 @@ inline void WriteEntry(CZipWriter& writer, const EntrySpec& entry, size_t piece 
 
 // Writes entries to a new archive at path (or appends them to the file there), closes it with
 // comment, and returns the whole file.
-inline std::string WriteArchive(const std::string& path, const std::vector<EntrySpec>& entries,
+inline std::string WriteArchive(const std::string& path, const std::vector<EntryToWrite>& entries,
                                 const std::string& comment = "", bool append = false) {
   CZipWriter writer(path.c_str(), append);
-  for (const EntrySpec& entry : entries) {
+  for (const EntryToWrite& entry : entries) {
     WriteEntry(writer, entry);
     writer.CloseEntry();
   }
