@@ -34,8 +34,8 @@ constexpr size_t kJumpBlockSize = 4 * 1024;
 
 // A writer's truncating create empties the file after opening it, and only when it holds
 // data. Truncating an empty file with O_TRUNC is not free: ext4 then writes the file's new
-// data out at its close, as it does for a file that replaced another's data, which costs a
-// newly created archive some 50 microseconds.
+// data out at its close, as it does for a file that replaced another's data (bench/RESULTS.md
+// has the cost).
 bool TruncatesAfterOpening(unsigned mode) {
   return (mode & CFile::modeCreate) != 0 && (mode & CFile::modeCreateNew) == 0 &&
          (mode & CFile::modeNoTruncate) == 0 && CFile::AccessOf(mode) != CFile::modeRead;
