@@ -7,6 +7,8 @@
 #   --build DIR     build tree holding app/tolvane (default: ROOT/build; use a Release build)
 #   --runs N        timed runs per way, interleaved; medians are printed (default 7)
 #   --megabytes M   size of the text input (default 100)
+# Wall times move by many per cent on a busy machine; the instructions do not: with valgrind
+# at hand, callgrind also counts both ways on a 4 MiB slice of the input.
 # Exits 1 when a call fails, 77 when tolvane or script is missing.
 set -euo pipefail
 export LC_ALL=C
@@ -78,3 +80,26 @@ for call in zip unzip; do
   awk -v c="$call" -v a="$plain" -v b="$shown" \
     'BEGIN { printf "%-6s %12.1f %12.1f %+7.2f%%\n", c, a * 1000, b * 1000, (b - a) / a * 100 }'
 done
+
+# instructions WAY COMMAND: the instructions callgrind counts for one call; sets count.
+instructions() {
+  local way=$1 command=$2 redirect=""
+  [ "$way" = terminal ] || redirect=" 2>$work/err"
+  TOLVANE_PROGRESS_DELAY=0 script -qec "valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    --log-file=$work/callgrind $tolvane $command$redirect" /dev/null >"$work/shown" ||
+    { echo "progress.sh: callgrind of $command failed" >&2; exit 1; }
+  count=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind")
+}
+if command -v valgrind >/dev/null; then
+  head -c $((4 << 20)) "$work/text.source" >"$work/slice"
+  printf '\n%-6s %14s %14s %8s   (instructions, 4 MiB slice)\n' call "no line" line change
+  for call in zip unzip; do
+    target=$work/slice
+    [ "$call" = zip ] || target=$work/slice.zip
+    instructions file "$call $target"
+    plain=$count
+    instructions terminal "$call $target"
+    awk -v c="$call" -v a="$plain" -v b="$count" \
+      'BEGIN { printf "%-6s %14d %14d %+7.3f%%\n", c, a, b, (b - a) / a * 100 }'
+  done
+fi
