@@ -14,6 +14,7 @@ char* programName = nullptr;
 // a Qt option ("-style") must not be taken as one.
 int RunDesktopRequest(bool zip, const std::vector<CString>& paths) {
   std::vector<const char*> names;
+  names.reserve(paths.size());
   for (const CString& path : paths) names.push_back(path);
   const DesktopRequest request{zip ? 1 : 0, static_cast<int>(names.size()), names.data()};
   char* qtArgv[] = {programName, nullptr};

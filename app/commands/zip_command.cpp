@@ -73,11 +73,11 @@ CString ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& m
     }
     return nullptr;
   };
-  const CString archive = ArchivePathFor(path);
+  CString archive = ArchivePathFor(path);
   const MadeArchive* first = maker(archive);
   if (first == nullptr || SamePath(first->source, source)) return archive;
   for (int number = 2;; ++number) {
-    const CString candidate = NumberedArchivePath(archive, number);
+    CString candidate = NumberedArchivePath(archive, number);
     const MadeArchive* earlier = maker(candidate);
     if (earlier != nullptr && SamePath(earlier->source, source)) return candidate;
     if (earlier == nullptr && GetPathKind(candidate) == PathKind::missing) return candidate;

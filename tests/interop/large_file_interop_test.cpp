@@ -57,8 +57,11 @@ TEST_F(LargeFileInterop, EveryPeerExtractsWhatTolvaneZipWrote) {
   std::string script;
   std::string expected;
   for (const auto& [name, command] : peers) {
+    // A script made once and read as it runs; its temporaries cost nothing worth a harder read.
+    // NOLINTBEGIN(performance-inefficient-string-concatenation)
     script += "( { " + command + "; echo " + name + " $? > " + name + ".rc; } | cmp - big.bin > " +
               name + ".cmp 2>&1; echo cmp $? >> " + name + ".cmp ) & ";
+    // NOLINTEND(performance-inefficient-string-concatenation)
     expected += name + " 0\ncmp 0\n";
   }
   script += "wait; cat unzip.rc unzip.cmp 7z.rc 7z.cmp bsdtar.rc bsdtar.cmp python.rc python.cmp";

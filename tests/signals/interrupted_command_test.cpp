@@ -34,6 +34,7 @@ pid_t StartTolvane(const std::vector<std::string>& arguments, const std::string&
   const pid_t child = fork();
   if (child == 0) {
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     if (chdir(folder.c_str()) != 0) _exit(126);
