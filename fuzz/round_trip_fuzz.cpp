@@ -1,8 +1,8 @@
 // Fuzz target for a write-then-read round trip: CZipWriter stores an entry of arbitrary name,
-// data, level, time, attributes, extra fields and comments; CZipReader must give back exactly
-// that name and data with a passing CRC test. The one way out is the writer's refusal of what
-// it documents as refused: level 0 or a name of 65536 bytes and more (ZIPERR_BAD_PARAMETER),
-// or a level zlib does not know (streamError).
+// data, level, time, attributes, extra fields and comments, with or without Zip64 sizes; CZipReader
+// must give back exactly that name and data with a passing CRC test. The one way out is the
+// writer's refusal of what it documents as refused: level 0 or a name of 65536 bytes and more
+// (ZIPERR_BAD_PARAMETER), or a level zlib does not know (streamError).
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -48,6 +48,8 @@ Entry DrawEntry(FuzzInput& input) {
   if ((shape & 0x04) != 0) entry.comment = input.Bytes(input.Byte());
   entry.info.modTime = static_cast<time_t>(input.LongLong());
   if ((shape & 0x08) != 0) entry.info.dosDate = input.Long();
+  // An entry marked large has Zip64 sizes in its local header, whatever its size.
+  entry.info.largeEntry = (shape & 0x10) != 0;
   entry.info.internalAttr = input.Short();
   entry.info.externalAttr = input.Long();
   // Writes of 0 bytes are allowed; the last size is never 0, so the copy always advances.
