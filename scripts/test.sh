@@ -27,11 +27,12 @@ bash "$root/scripts/build.sh" "$root/build-asan" -DTOLVANE_WERROR=ON -DTOLVANE_S
   -DTOLVANE_BUILD_BENCH=OFF
 # Any report ends the test that caused it. The suppressions cover only libraries' own leaks.
 # The files past 4 GiB are left to the normal build: the Zip64 code runs here through the
-# archive suite's overflow tests on sparse files.
+# archive suite's overflow tests on sparse files. So is the package, which is made from a release
+# build's hardened program, not from instrumented code.
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0 \
-  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600 -LE large
+  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600 -LE 'large|packaging'
 
 echo "== fuzz =="
 bash "$root/scripts/fuzz-check.sh"
