@@ -1,7 +1,8 @@
 // The names the Zip command derives from a file's path.
+#include "app/commands/archive_naming.h"
+
 #include <string>
 
-#include "app/commands/zip_command.h"
 #include "platform/core/path.h"
 
 CString ArchivePathFor(const CString& path) {

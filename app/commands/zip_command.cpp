@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/commands/archive_naming.h"
 #include "app/commands/replacement_file.h"
 #include "archive/parallel_deflate.h"
 #include "archive/unicode_path_field.h"

@@ -8,19 +8,6 @@
 #include "app/commands/progress_observer.h"
 #include "platform/core/narrow_string.h"
 
-// The archive path for a file: its path cut before the first '.' of the file name (the part
-// after the last '/'), followed by ".zip"; a name without '.' keeps all of it. "backup.tar.gz"
-// gives "backup.zip", "/data/.profile" gives "/data/.zip", "data/README" gives
-// "data/README.zip". Nothing is cut to any length.
-CString ArchivePathFor(const CString& path);
-
-// archivePath (ending in ".zip") with " (number)" put before its ".zip", the name the desktop
-// gives the next copy of a file: "dir/a.zip" and 2 give "dir/a (2).zip".
-CString NumberedArchivePath(const CString& archivePath, int number);
-
-// The entry name for a file: its path after the last '/' (all of it when there is none).
-CString EntryNameFor(const CString& path);
-
 // Zips each path in order: opens the source for reading first, writes the archive of
 // ArchivePathFor(path) to a temporary file in the archive's folder and moves it over the
 // archive's name only once it is complete. An existing archive is replaced without a question

@@ -1,9 +1,9 @@
 // Archive paths and entry names the Zip command derives from a file's path.
+#include "app/commands/archive_naming.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "app/commands/zip_command.h"
 
 namespace {
 
