@@ -103,7 +103,9 @@ TEST(ApplyEntryInfoTest, InvalidStoredTimeLeavesTheCurrentTime) {
   ZipEntryInfo info{};
   info.modTime = kInvalidTime;
   info.externalAttr = 0x20;
-  const time_t before = CurrentTime();
+  // A file's times come from the kernel's coarse clock, which may still show the last second
+  // for a few milliseconds after the present one began.
+  const time_t before = CurrentTime() - 1;
   ApplyTo(folder / "t.txt", info);
   EXPECT_GE(ModificationTime(folder / "t.txt"), before);
   EXPECT_LE(ModificationTime(folder / "t.txt"), CurrentTime());
