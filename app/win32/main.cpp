@@ -1,8 +1,9 @@
 // Entry point of tolvane.exe: with arguments the command line, without them the dialog. The
 // program is a GUI-subsystem one, so that starting it from Explorer or the Start menu opens no
 // console window; started with arguments from a console, it writes to that console.
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types of windows.h before it.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>

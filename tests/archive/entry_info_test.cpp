@@ -14,6 +14,7 @@
 #include "tests/support/file_metadata.h"
 #include "tests/support/local_fields.h"
 #include "tests/support/nth_file_fault.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/scratch_folder.h"
@@ -56,14 +57,14 @@ TEST(FillNewEntryInfoTest, FailedQueriesGiveTimeZeroAndTheOpenFilesAttributes) {
   ASSERT_TRUE(source.Open((folder / "r.txt").c_str(), CFile::modeRead));
   ZipNewEntryInfo statusFails;
   {
-    NthFileFault fault(1, EIO, "r.txt");  // the status query of the open file
+    NthFileFault fault(1, kIoError, "r.txt");  // the status query of the open file
     writer.FillNewEntryInfo(&statusFails, &source);
   }
   EXPECT_EQ(statusFails.modTime, 0);
   EXPECT_EQ(statusFails.externalAttr, 0x21u);
   ZipNewEntryInfo attributesFail;
   {
-    NthFileFault fault(2, EIO, "r.txt");  // the attribute query by name
+    NthFileFault fault(2, kIoError, "r.txt");  // the attribute query by name
     writer.FillNewEntryInfo(&attributesFail, &source);
   }
   EXPECT_NE(attributesFail.modTime, 0);
@@ -117,7 +118,7 @@ TEST(ApplyEntryInfoTest, FailureToSetTheTimesNamesTheFile) {
   info.modTime = 951831930;
   const std::string path = folder / "t.txt";
   // Operations on t.txt: open, the write of the buffered bytes, then setting the times.
-  NthFileFault fault(3, EIO, "t.txt");
+  NthFileFault fault(3, kIoError, "t.txt");
   const CaughtFileError failure = CatchFileError([&] { ApplyTo(path, info); });
   EXPECT_EQ(fault.FailedOperation(), FileOperation::setStatus);
   EXPECT_TRUE(failure.thrown);  // a CFileException: CatchFileError lets any other class through

@@ -8,6 +8,7 @@
 #include "archive/zip_writer.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST(ZipCentralDirBuffer, FailedWriteThrowsAndKeepsTheBytes) {
   {
     CFile file;
     ASSERT_TRUE(file.Open((folder / "dir").c_str(), CFile::modeCreate | CFile::modeWrite));
-    NthFileFault fault(1, ENOSPC, "/dir");
+    NthFileFault fault(1, kDiskFullError, "dir");
     const CaughtFileError caught = CatchFileError([&] {
       buffer.WriteTo(file);
       file.Flush();  // the file gathers small writes; the failure shows when they go out

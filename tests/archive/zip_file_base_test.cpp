@@ -11,6 +11,7 @@
 #include "archive/zip_writer.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/caught_zip_error.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -135,9 +136,10 @@ TEST(ZipFileBase, FailedOpenThrowsThePlatformsCauseErrnoAndPath) {
     long osError;
   };
   const Case cases[] = {
-      {folder / "missing.zip", true, CFileException::fileNotFound, ENOENT},
-      {folder / "no-folder/a.zip", false, CFileException::badPath, ENOENT},
-      {folder.path(), false, CFileException::accessDenied, EISDIR},
+      {folder / "missing.zip", true, CFileException::fileNotFound, kNotFoundError},
+      {folder / ("no-folder" + std::string(1, kSeparator) + "a.zip"), false,
+       CFileException::badPath, kMissingFolderError},
+      {folder.path(), false, CFileException::accessDenied, kFolderOpenedError},
   };
   for (const Case& c : cases) {
     const CaughtFileError caught =

@@ -7,9 +7,11 @@
 
 #include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
+#include "platform/core/calendar_time.h"
 #include "tests/archive/zip_reader_fixture.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/scratch_folder.h"
@@ -71,9 +73,8 @@ TEST_F(ZipReaderOpen, FirstEntryInfoHoldsEveryCentralField) {
   EXPECT_EQ(info.internalAttr, 1u);
   EXPECT_EQ(info.externalAttr, 0x81A40020u);
 
-  struct tm local {};
-  const time_t modTime = info.modTime;
-  localtime_r(&modTime, &local);
+  std::tm local{};
+  ASSERT_TRUE(LocalTimeFromTime(info.modTime, local));
   EXPECT_EQ(local.tm_year, 100);
   EXPECT_EQ(local.tm_mon, 1);
   EXPECT_EQ(local.tm_mday, 29);
@@ -336,7 +337,7 @@ TEST_F(ZipReaderOpen, FileFaultsDuringOpenPassThroughUnchanged) {
   bool opened = false;
   int failingCall = 1;
   for (; !opened && failingCall < 1000; ++failingCall) {
-    const NthFileFault fault(failingCall, EIO);
+    const NthFileFault fault(failingCall, kIoError);
     opened = !CatchFileError([&] { CZipReader reader(path.c_str()); }).thrown;
   }
   EXPECT_TRUE(opened);

@@ -8,6 +8,7 @@
 #include "archive/zip_writer.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/record_reader.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/written_archive.h"
@@ -18,16 +19,17 @@ TEST(ZipWriterFaults, EachFailingFileOperationArrivesAsFileException) {
   const std::vector<EntryToWrite> entries = {
       {.name = "big", .data = RandomBytes(300000)},  // more than the file's own write buffer
       {.name = "small", .data = TextLikeBytes(500)}};
-  for (const int error : {EIO, ENOSPC}) {
+  for (const int error : {kIoError, kDiskFullError}) {
     int failures = 0;
     for (int call = 1;; ++call) {
       ScratchFolder folder;
       const std::string path = folder / "faults.zip";
-      NthFileFault fault(call, error, "/faults.zip");
+      NthFileFault fault(call, error, "faults.zip");
       const CaughtFileError caught = CatchFileError([&] { WriteArchive(path, entries); });
       if (caught.thrown) {
         EXPECT_EQ(caught.osError, error) << "call " << call;
-        EXPECT_EQ(caught.cause, error == EIO ? CFileException::hardIO : CFileException::diskFull);
+        EXPECT_EQ(caught.cause,
+                  error == kIoError ? CFileException::hardIO : CFileException::diskFull);
         EXPECT_EQ(caught.fileName, path) << "call " << call;
       }
       EXPECT_EQ(caught.thrown, fault.Fired()) << "call " << call;

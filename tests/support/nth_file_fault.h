@@ -5,13 +5,13 @@
 // can be made and fire inside loops that count allocations for leaks.
 #pragma once
 
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/core/fault_injection.h"
+#include "tests/support/os_errors.h"
 
 // Which file operations a fault counts, which of them fail, and how.
 struct FileFaultPlan {
@@ -19,7 +19,7 @@ struct FileFaultPlan {
   std::string pathSuffix{};                  // counts paths ending so only; every path when empty
   int failingCall = 1;                       // the counted call that fails, counting from 1
   bool keepsFailing = false;                 // whether every counted call after it fails too
-  int error = EIO;                           // the errno a failing call gives
+  int error = kIoError;                      // the system's error a failing call gives
 };
 
 class NthFileFault {

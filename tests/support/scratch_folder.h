@@ -7,6 +7,13 @@
 #include <utility>
 #include <vector>
 
+// The separator of the paths the system gives back, such as CFile's full paths.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
 class ScratchFolder {
  public:
   // Creates a new folder under $TMPDIR (or /tmp).
@@ -16,10 +23,10 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  // The folder's path, without a trailing '/'.
+  // The folder's path, without a trailing separator.
   const std::string& path() const { return m_path; }
-  // path() + "/" + name.
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+  // path(), the system's separator and name.
+  std::string operator/(const std::string& name) const { return m_path + kSeparator + name; }
   // The names of the entries directly inside the folder, sorted.
   std::vector<std::string> List() const;
 

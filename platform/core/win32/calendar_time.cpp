@@ -101,5 +101,14 @@ time_t TimeFromLocalTime(std::tm local) {
   FILETIME utcTime{};
   if (!TzSpecificLocalTimeToSystemTime(nullptr, &zoned, &utc)) return kInvalidTime;
   if (!SystemTimeToFileTime(&utc, &utcTime)) return kInvalidTime;
-  return TimeFromFileTime(utcTime);
+  const time_t result = TimeFromFileTime(utcTime);
+  // A local time that the change to daylight saving skips is taken with the offset before the
+  // change: read back, it falls short of what was asked by the change's length. It moves
+  // forward by that much, to the same wall-clock distance past the change, as mktime does.
+  std::tm back{};
+  if (!LocalTimeFromTime(result, back)) return kInvalidTime;
+  const int64_t backSeconds =
+      (DaysFromCivil(back.tm_year + 1900, back.tm_mon + 1, back.tm_mday)) * kSecondsPerDay +
+      back.tm_hour * 3600 + back.tm_min * 60 + back.tm_sec;
+  return static_cast<time_t>(result + (seconds - backSeconds));
 }

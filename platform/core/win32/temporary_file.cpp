@@ -1,10 +1,9 @@
-// Exclusive creation under random names drawn from the system's random number generator.
+// Exclusive creation under random names; random_device draws on the system's generator
+// (rand_s) here.
 #include "platform/core/temporary_file.h"
 
-#include <bcrypt.h>
-
-#include <array>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "platform/core/win32/wide_text.h"
@@ -19,11 +18,10 @@ constexpr size_t kRandomLetters = 12;
 
 CString FreshName() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::array<unsigned char, kRandomLetters> random{};
-  BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
-                  BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  static std::random_device source;
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
   std::string name = ".tolvane-";
-  for (const unsigned char value : random) name += kLetters[value % (sizeof kLetters - 1)];
+  for (size_t i = 0; i < kRandomLetters; ++i) name += kLetters[pick(source)];
   return name + ".tmp";
 }
 

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Windows program and its test suites with mingw-w64 and runs them under Wine in a
+# fresh prefix of its own, which is removed afterwards with its server.
+# Usage: test-windows.sh [BUILD_DIR]   (default: build-windows beside the sources)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build-windows}
+bash "$root/scripts/build-windows.sh" "$dir" -DTOLVANE_WERROR=ON
+
+scratch=$(mktemp -d)
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+stop_wine() {
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap stop_wine EXIT
+# Wine's helper processes live as long as its server: started here, before any test, they hold
+# no test's output pipe, and the persistent server spares each test the prefix's start-up.
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver -p
+/usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300

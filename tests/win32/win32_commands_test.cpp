@@ -1,0 +1,166 @@
+// The Zip and Unzip commands on Windows: UTF-8 names with the Unicode Path field, the host-0
+// attribute word, the stored time and read-only attribute given back, names that Windows would
+// misread refused with nothing written, and containment regardless of letter case.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/commands/unsafe_entry_exception.h"
+#include "app/commands/unzip_command.h"
+#include "app/commands/zip_command.h"
+#include "archive/zip_reader.h"
+#include "platform/core/calendar_time.h"
+#include "platform/core/win32/wide_text.h"
+#include "platform/core/win32/windows_api.h"
+#include "tests/support/caught_file_error.h"
+#include "tests/support/file_metadata.h"
+#include "tests/support/read_whole_entry.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/written_archive.h"
+
+namespace {
+
+constexpr const char* kResume = "r\xC3\xA9sum\xC3\xA9";  // résumé
+// 29 February 2000 13:45:30 local time, as the DOS word of EntrySpec's default.
+constexpr uint32_t kDosDate = 0x285D6DAF;
+
+time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  return TimeFromLocalTime(local);
+}
+
+bool IsReadOnly(const std::string& path) {
+  return (GetFileAttributesW(WideFromUtf8(path.c_str()).c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// The names in folder, through the system's own listing.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(WideFromUtf8((folder + "\\*").c_str()).c_str(), &found);
+  while (search != INVALID_HANDLE_VALUE) {
+    const std::string name = Utf8FromWide(found.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+    if (!FindNextFileW(search, &found)) break;
+  }
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  return names;
+}
+
+struct FirstEntry {
+  ZipEntryInfo info{};
+  std::string name;
+  std::string extra;
+  std::string data;
+};
+
+FirstEntry ReadFirstEntry(const std::string& archive) {
+  CZipReader reader(archive.c_str());
+  reader.GoToFirstEntry();
+  FirstEntry entry;
+  char name[512] = {};
+  char extra[512] = {};
+  reader.GetEntryInfo(&entry.info, name, sizeof name, extra, sizeof extra, nullptr, 0);
+  entry.name = name;
+  entry.extra.assign(extra, entry.info.extraFieldLength);
+  entry.data = ReadWholeEntry(reader);
+  reader.Close();
+  return entry;
+}
+
+TEST(Win32Commands, ZipStoresAUtf8NameWithTheUnicodePathFieldAndTheDosWord) {
+  ScratchFolder folder;
+  const std::string source = folder / (std::string(kResume) + ".txt");
+  WriteFileBytes(source, "curriculum vitae");
+  SetModificationTime(source, LocalTime(2024, 6, 1, 14, 34, 56));
+  ZipFiles({CString(source.c_str())});
+  const FirstEntry entry = ReadFirstEntry(folder / (std::string(kResume) + ".zip"));
+  EXPECT_EQ(entry.name, std::string(kResume) + ".txt");
+  EXPECT_EQ(entry.info.flag & 0x800, 0x800u);    // the name is UTF-8
+  EXPECT_EQ(entry.info.versionMadeBy >> 8, 0u);  // host 0: MS-DOS
+  EXPECT_EQ(entry.info.externalAttr, uint32_t{FILE_ATTRIBUTE_ARCHIVE});
+  EXPECT_EQ(entry.extra.substr(0, 2), std::string("\x75\x70", 2));  // Info-ZIP Unicode Path
+  EXPECT_EQ(entry.info.dosDate, (44u << 25 | 6u << 21 | 1u << 16) | (14u << 11 | 34u << 5 | 28u));
+  EXPECT_EQ(entry.data, "curriculum vitae");
+}
+
+TEST(Win32Commands, ZipOfAReadOnlySourceStoresTheReadOnlyBit) {
+  ScratchFolder folder;
+  const std::string source = folder / "locked.txt";
+  WriteFileBytes(source, "locked");
+  SetFileAttributesW(WideFromUtf8(source.c_str()).c_str(),
+                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  ZipFiles({CString(source.c_str())});
+  EXPECT_EQ(ReadFirstEntry(folder / "locked.zip").info.externalAttr, 0x21u);
+}
+
+TEST(Win32Commands, UnzipGivesBackTheBytesTheTimeAndTheReadOnlyAttribute) {
+  ScratchFolder folder;
+  const std::string archive = folder / "pack.zip";
+  WriteArchive(archive, {{.name = "report.txt", .data = "quarterly", .externalAttr = 0x21}});
+  UnzipFirstEntry(archive.c_str());
+  const std::string target = folder / "report.txt";
+  EXPECT_EQ(ReadFileBytes(target), "quarterly");
+  EXPECT_EQ(ModificationTime(target), LocalTime(2000, 2, 29, 13, 45, 30));
+  EXPECT_TRUE(IsReadOnly(target));
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"pack.zip", "report.txt"}));
+}
+
+TEST(Win32Commands, UnzipRefusesToReplaceAReadOnlyFile) {
+  ScratchFolder folder;
+  const std::string archive = folder / "pack.zip";
+  WriteArchive(archive, {{.name = "report.txt", .data = "new"}});
+  WriteFileBytes(folder / "report.txt", "old");
+  MakeReadOnly(folder / "report.txt");
+  const CaughtFileError caught = CatchFileError([&] { UnzipFirstEntry(archive.c_str()); });
+  EXPECT_EQ(caught.cause, CFileException::accessDenied);
+  EXPECT_EQ(ReadFileBytes(folder / "report.txt"), "old");
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"pack.zip", "report.txt"}));
+}
+
+// The archive lies in <scratch>\data; nothing may appear beside or below it.
+class Win32RefusedNameTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(Win32RefusedNameTest, IsRefusedWithNothingWritten) {
+  ScratchFolder root;
+  CreateDirectoryW(WideFromUtf8((root / "data").c_str()).c_str(), nullptr);
+  const std::string archive = root / "data\\pack.zip";
+  WriteArchive(archive, {{.name = GetParam(), .data = "hostile"}});
+  bool refused = false;
+  try {
+    UnzipFirstEntry(archive.c_str());
+  } catch (CUnsafeEntryException* error) {
+    refused = true;
+    EXPECT_EQ(std::string(error->m_strEntryName), GetParam());
+    error->Delete();
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(root.List(), std::vector<std::string>{"data"});
+  EXPECT_EQ(NamesIn(root / "data"), std::vector<std::string>{"pack.zip"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Win32RefusedNameTest,
+                         testing::Values("..\\x", "..\\..\\x", "docs\\..\\..\\x", "C:\\x", "C:x",
+                                         "\\\\server\\share\\x", "CON", "nul.txt", "com1", "a:b",
+                                         "report.txt:hidden", "x.", "x ", "a*b", "a?b",
+                                         "..\\data2\\x"));
+
+TEST(Win32Commands, ContainmentIgnoresLetterCaseAsNtfsDoes) {
+  ScratchFolder root;
+  CreateDirectoryW(WideFromUtf8((root / "data").c_str()).c_str(), nullptr);
+  const std::string archive = root / "data\\pack.zip";
+  // "..\DATA\x" leads back into data itself: the same folder on a case-blind file system.
+  WriteArchive(archive, {{.name = "..\\DATA\\x.txt", .data = "inside"}});
+  UnzipFirstEntry(archive.c_str());
+  EXPECT_EQ(ReadFileBytes(root / "data\\x.txt"), "inside");
+}
+
+}  // namespace
