@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its test suites with mingw-w64 and runs them under Wine in a
 # fresh prefix of its own, which is removed afterwards with its server.
-# Usage: test-windows.sh [BUILD_DIR]   (default: build-windows beside the sources)
+# Usage: test-windows.sh [BUILD_DIR [cmake options...]]   (default: build-windows beside the
+# sources; -DTOLVANE_LINUX_PEER=PATH adds a Linux tolvane to the interop test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-windows}
-bash "$root/scripts/build-windows.sh" "$dir" -DTOLVANE_WERROR=ON
+shift || true
+bash "$root/scripts/build-windows.sh" "$dir" -DTOLVANE_WERROR=ON "$@"
 
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=

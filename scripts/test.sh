@@ -2,8 +2,8 @@
 # Installs every package the tests need, runs the check stage (scripts/check.sh: formatting, the
 # scripts and clang-tidy), builds Tolvane and runs every test: in the normal
 # build, in a build without a user interface that never looks for Qt, again in a build under
-# AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer, and then each fuzz target
-# for a bounded time.
+# AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer, then each fuzz target
+# for a bounded time, and last the Windows build's suites under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" test
@@ -36,3 +36,8 @@ LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0 \
 
 echo "== fuzz =="
 bash "$root/scripts/fuzz-check.sh"
+
+echo "== Windows build and tests under Wine =="
+# The Linux build's tolvane joins the interop test of the Windows program.
+bash "$root/scripts/test-windows.sh" "$root/build-windows" \
+  -DTOLVANE_LINUX_PEER="$root/build-test/app/tolvane"

@@ -1,8 +1,6 @@
 // Failure texts of the command line and the desktop's message boxes.
 #include "app/commands/failure_message.h"
 
-#include <cerrno>
-
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
@@ -40,8 +38,7 @@ const char* FileCauseText(const CFileException& error) {
     case CFileException::tooManyOpenFiles:
       return "too many open files.";
     case CFileException::accessDenied:
-      // Both commands meet a folder where they need a file as EISDIR.
-      return error.m_lOsError == EISDIR ? "is a folder, not a file." : "access denied.";
+      return error.IsFolderRefusal() ? "is a folder, not a file." : "access denied.";
     case CFileException::invalidFile:
       return "not a file this operation can work on.";
     case CFileException::removeCurrentDir:

@@ -65,3 +65,7 @@ int CFileException::CauseFromOsError(long error, const char* path) {
 void CFileException::ThrowAccessDenied(const char* path, bool folder) {
   throw new CFileException(accessDenied, folder ? EISDIR : EACCES, path);
 }
+
+bool CFileException::IsFolderRefusal() const {
+  return m_cause == accessDenied && m_lOsError == EISDIR;
+}

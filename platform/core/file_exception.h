@@ -40,6 +40,10 @@ class CFileException : public CException {
   // file, a folder, a device), with the error number the system gives such a file.
   [[noreturn]] static void ThrowAccessDenied(const char* path, bool folder);
 
+  // TRUE when access was denied because the file is a folder: POSIX says so in its error
+  // number (EISDIR); Windows says only "access denied", and the name is then a folder.
+  bool IsFolderRefusal() const;
+
   // The text for the cause with the file's name in place of %1 ("an unnamed file" when empty),
   // for example "Access to /tmp/x was denied.". Always answers TRUE.
   bool GetErrorMessage(char* buffer, unsigned maxChars,

@@ -10,6 +10,7 @@
 #include "app/commands/unsafe_entry_exception.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
+#include "app/failure_message.h"
 #include "archive/zip_reader.h"
 #include "platform/core/calendar_time.h"
 #include "platform/core/win32/wide_text.h"
@@ -152,6 +153,17 @@ INSTANTIATE_TEST_SUITE_P(Names, Win32RefusedNameTest,
                                          "\\\\server\\share\\x", "CON", "nul.txt", "com1", "a:b",
                                          "report.txt:hidden", "x.", "x ", "a*b", "a?b",
                                          "..\\data2\\x"));
+
+TEST(Win32Commands, AFolderWhereAFileIsNeededIsSaidToBeOne) {
+  ScratchFolder folder;
+  CreateDirectoryW(WideFromUtf8((folder / "report.zip").c_str()).c_str(), nullptr);
+  WriteFileBytes(folder / "report.txt", "data");
+  const CaughtFileError caught =
+      CatchFileError([&] { ZipFiles({CString((folder / "report.txt").c_str())}); });
+  EXPECT_EQ(caught.cause, CFileException::accessDenied);
+  CFileException error(caught.cause, caught.osError, caught.fileName.c_str());
+  EXPECT_EQ(FailureMessage(&error), folder / "report.zip: is a folder, not a file.");
+}
 
 TEST(Win32Commands, ContainmentIgnoresLetterCaseAsNtfsDoes) {
   ScratchFolder root;

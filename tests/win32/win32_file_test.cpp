@@ -159,12 +159,12 @@ TEST(Win32File, LongAndNonAsciiPathsWork) {
   OpenFileOrThrow(file, path.c_str(), kArchiveWriteMode);
   EXPECT_EQ(std::string(file.GetFilePath()), path);
   file.Write("long way", 8);
-  file.Close();
   CFileStatus status;
   status.m_ctime = 1000000000;
   status.m_atime = 1100000000;
   status.m_mtime = 1200000000;
-  CFile::SetStatus(path.c_str(), status);
+  file.SetTimes(status);
+  file.Close();
   OpenFileOrThrow(file, path.c_str(), kSourceMode);
   CFileStatus read;
   ASSERT_TRUE(file.GetStatus(read));
@@ -206,7 +206,10 @@ TEST(Win32File, InvalidTimeLeavesThePresent) {
   CFileStatus status;
   status.m_ctime = status.m_atime = status.m_mtime = -1;
   const time_t before = time(nullptr);
-  CFile::SetStatus(path.c_str(), status);
+  CFile file;
+  OpenFileOrThrow(file, path.c_str(), CFile::modeReadWrite);
+  file.SetTimes(status);
+  file.Close();
   EXPECT_GE(ModificationTime(path), before - 2);
 }
 

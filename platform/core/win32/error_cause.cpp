@@ -84,3 +84,9 @@ int CFileException::CauseFromOsError(long error, const char* path) {
 void CFileException::ThrowAccessDenied(const char* path, bool /*folder*/) {
   throw new CFileException(accessDenied, ERROR_ACCESS_DENIED, path);
 }
+
+bool CFileException::IsFolderRefusal() const {
+  if (m_cause != accessDenied || m_strFileName.IsEmpty()) return false;
+  const DWORD attributes = GetFileAttributesW(SystemPath(m_strFileName).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}

@@ -53,3 +53,6 @@ void MakeReadOnly(const std::string& path) {
     throw std::runtime_error("cannot make " + path + " read-only");
   }
 }
+
+// Windows keeps no Unix mode: entries made here carry the DOS word alone.
+uint32_t UnixMode(const std::string& /*path*/) { return 0; }
