@@ -414,7 +414,7 @@ TEST_F(ZipReaderEntry, InflatedAheadEntriesComeOutWholeAroundTheOutputBuffer) {
 std::string OpenRawDeflate(const std::string& data) {
   z_stream stream{};
   deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, data.size()) + 16, '\0');
+  std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 16, '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
   stream.next_out = reinterpret_cast<Bytef*>(out.data());

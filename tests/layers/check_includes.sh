@@ -27,6 +27,8 @@ fuzz                | fuzz archive platform/core                          | std 
 bench               | *                                                   | std posix zlib benchmark qt
 tests               | *                                                   | std posix zlib gtest
 tests/ui            | *                                                   | std posix zlib gtest qt
+tests/win32         | *                                                   | std win32 zlib gtest
+tests/support/win32 | *                                                   | std win32 gtest
 '
 
 declare -A quoted_allowed kinds_allowed

@@ -73,3 +73,34 @@ std::string ReadFileBytes(const std::string& path) {
 bool PathExists(const std::string& path) {
   return GetFileAttributesW(WideFromUtf8(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+void MakeSparseFile(const std::string& path, uint64_t size,
+                    const std::vector<std::pair<uint64_t, std::string>>& marks) {
+  WriteFileBytes(path, "");
+  // Wine lengthens the file with ftruncate: the zeros take no room.
+  std::filesystem::resize_file(fs::path(WideFromUtf8(path.c_str())), size);
+  std::FILE* file = _wfopen(WideFromUtf8(path.c_str()).c_str(), L"r+b");
+  if (file == nullptr) throw std::runtime_error("cannot make the sparse file " + path);
+  bool written = true;
+  for (const auto& [offset, bytes] : marks) {
+    written = written && _fseeki64(file, static_cast<int64_t>(offset), SEEK_SET) == 0 &&
+              std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  }
+  if (std::fclose(file) != 0 || !written) {
+    throw std::runtime_error("cannot make the sparse file " + path);
+  }
+}
+
+std::string ReadFileTail(const std::string& path, uint64_t offset) {
+  std::FILE* file = _wfopen(WideFromUtf8(path.c_str()).c_str(), L"rb");
+  if (file == nullptr || _fseeki64(file, static_cast<int64_t>(offset), SEEK_SET) != 0) {
+    if (file != nullptr) std::fclose(file);
+    throw std::runtime_error("cannot read " + path);
+  }
+  std::string content;
+  char buffer[16384];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+  std::fclose(file);
+  return content;
+}
