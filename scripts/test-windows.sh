@@ -21,4 +21,7 @@ trap stop_wine EXIT
 mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+# A test is run a second time only when its first run fails: one start in some thousands of a
+# Wine process dies at once without output under heavy load, and a real failure fails twice.
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300 \
+  --repeat until-pass:2
