@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/win32/desktop_run.h"
 #include "platform/core/memory.h"
 
 namespace {
@@ -52,7 +53,8 @@ int RunCommands(std::vector<std::string>& arguments) {
   SetConsoleOutputCP(CP_UTF8);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
-  const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), stdout, stderr);
+  const int status =
+      RunCommandLine(static_cast<int>(argv.size()), argv.data(), stdout, stderr, RunDesktopCommand);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;

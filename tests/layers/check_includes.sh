@@ -22,7 +22,7 @@ app                 | app app/commands app/dialog archive platform/core   | std
 app/commands        | app/commands archive platform/core                  | std
 app/shell           | app/shell app/commands platform/ui platform/core    | std
 app/dialog          | app/dialog platform/ui platform/core                | std
-app/win32           | app platform/core                                   | std win32
+app/win32           | app app/commands app/win32 platform/core           | std win32
 fuzz                | fuzz archive platform/core                          | std posix
 bench               | *                                                   | std posix zlib benchmark qt
 tests               | *                                                   | std posix zlib gtest

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/failure_message.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
-#include "app/failure_message.h"
 #include "archive/zip_reader.h"
 #include "platform/core/calendar_time.h"
 #include "platform/core/win32/wide_text.h"
