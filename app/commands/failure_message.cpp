@@ -1,6 +1,9 @@
 // Failure texts of the command line and the desktop's message boxes.
 #include "app/commands/failure_message.h"
 
+#include <cerrno>
+
+#include "app/commands/changed_source_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
@@ -40,7 +43,9 @@ const char* FileCauseText(const CFileException& error) {
     case CFileException::accessDenied:
       return error.IsFolderRefusal() ? "is a folder, not a file." : "access denied.";
     case CFileException::invalidFile:
-      return "not a file this operation can work on.";
+      // A reader refuses a pipe, a device or a socket as ENODEV.
+      return error.m_lOsError == ENODEV ? "not a regular file (a pipe, a device or a socket)."
+                                        : "not a file this operation can work on.";
     case CFileException::removeCurrentDir:
       return "the current folder cannot be removed.";
     case CFileException::directoryFull:
@@ -72,6 +77,11 @@ std::string NameOrUnnamed(const CString& name, const char* unnamed) {
 std::string FailureMessage(const CException* error) {
   if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException))) return error->ErrorMessage();
   if (error->IsKindOf(RUNTIME_CLASS(CMemoryException))) return "out of memory.";
+  if (error->IsKindOf(RUNTIME_CLASS(CChangedSourceException))) {
+    const auto* changed = static_cast<const CChangedSourceException*>(error);
+    return PrintableText(changed->m_strFileName.str()) +
+           ": changed while it was read; no archive was made.";
+  }
   // The exceptions' own texts are the dialog's; these name the file first in every case.
   if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
     const auto* zipError = static_cast<const CZipException*>(error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands/archive_naming.h"
+#include "app/commands/changed_source_exception.h"
 #include "app/commands/replacement_file.h"
 #include "archive/parallel_deflate.h"
 #include "archive/unicode_path_field.h"
@@ -32,7 +33,8 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   CZipWriter writer(archivePath, false);
   ZipNewEntryInfo info;
   writer.FillNewEntryInfo(&info, &source);
-  info.largeEntry = LargeEntryData(source.GetLength());
+  const uint64_t length = source.GetLength();
+  info.largeEntry = LargeEntryData(length);
   const std::string extra = UnicodePathField(name);
   const unsigned extraSize = static_cast<unsigned>(extra.size());
   writer.OpenEntry(name, &info, kCompressionLevel, CString(), extra.data(), extraSize, extra.data(),
@@ -52,6 +54,11 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
     done += count;
     if (progress != nullptr) progress->Advance(done);
   } while (count == kCopyBufferSize);
+  // A source that grew or shrank meanwhile would give an archive of neither its old content
+  // nor its new one.
+  if (done != length || source.GetLength() != length) {
+    throw new CChangedSourceException(source.GetFilePath());
+  }
   if (parallel) parallel->Finish();
   writer.Close(CString());
 }

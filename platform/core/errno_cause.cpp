@@ -56,6 +56,7 @@ int CFileException::CauseFromOsError(long error, const char* path) {
     case ESPIPE:
       return badSeek;
     case EBADF:
+    case ENODEV:
       return invalidFile;
     default:
       return genericException;

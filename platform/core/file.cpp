@@ -51,7 +51,9 @@ int OpenFlagsFor(unsigned mode) {
       flags |= O_RDWR;
       break;
     default:
-      flags |= O_RDONLY;
+      // A pipe without a writer would hold the open forever; for a regular file the flag
+      // changes nothing, and anything else is refused once open.
+      flags |= O_RDONLY | O_NONBLOCK;
       break;
   }
   if ((mode & CFile::modeCreate) != 0) {
@@ -172,16 +174,22 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
     const mode_t created = (flags & modeCreatePrivate) != 0 ? 0600 : 0666;
     descriptor = ::open(path, ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags), created);
     if (descriptor < 0) fault = ownFile ? OwnFileOpenError(errno) : errno;
+    // A socket cannot be opened at all (ENXIO): it is refused as every other non-file is.
+    if (fault == ENXIO && AccessOf(flags) == modeRead) fault = ENODEV;
   }
   if (fault == 0 && ownFile && !HoldsOwnFile(descriptor, own)) fault = EACCES;
   if (fault == 0 && TruncatesAfterOpening(flags)) fault = TruncateIfNotEmpty(descriptor);
   // The system refuses a folder to every open that writes (EISDIR); only a reader can get one.
+  // A pipe, a device or a socket is no file to read to its end: reading one could block or
+  // never end.
   if (fault == 0 && AccessOf(flags) == modeRead) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
       fault = errno;
     } else if (S_ISDIR(status.st_mode)) {
       fault = EISDIR;
+    } else if (!S_ISREG(status.st_mode)) {
+      fault = ENODEV;
     }
   }
   if (fault != 0) {

@@ -62,13 +62,13 @@ class CFile {
   // Opens path with the mode word. On failure answers FALSE and, when error is given, stores
   // the cause, the system's error number and path in it. A folder, and an existing file whose
   // read-only attribute is set when write access or a truncating create is asked for, fail with
-  // access denied (for every user, root included). A created file gets the mode 0666 (0600 with
-  // modeCreatePrivate) less the process's umask. A missing file is "not found", a missing
-  // folder on the way "bad path".
-  // A path that is one of the program's own temporary files (temporary_file.h) is opened only
-  // while it still names the file created there: never through a symbolic link, never created
-  // anew, and emptied only once it is open. Any other file at that name fails with access
-  // denied and is left as it is.
+  // access denied (for every user, root included); a pipe, a device or a socket opened for
+  // reading fails as invalidFile (ENODEV), without waiting for a writer. A created file gets the
+  // mode 0666 (0600 with modeCreatePrivate) less the process's umask. A missing file is "not
+  // found", a missing folder on the way "bad path". A path that is one of the program's own
+  // temporary files (temporary_file.h) is opened only while it still names the file created there:
+  // never through a symbolic link, never created anew, and emptied only once it is open. Any other
+  // file at that name fails with access denied and is left as it is.
   bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
 
   // Reads up to count bytes at the position; returns how many were read (0 at the end). A read

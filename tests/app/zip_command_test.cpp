@@ -3,7 +3,10 @@
 #include "app/commands/zip_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +22,15 @@
 #include "tests/support/scratch_folder.h"
 
 namespace {
+
+void MakeSocket(const std::string& path) {
+  const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(socketDescriptor);
+}
 
 // The one entry of the archive at path, as its two headers and its inflated data give it.
 struct ZippedEntry {
@@ -271,6 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
                                      mkdir((f / "report.txt").c_str(), 0755);
                                    },
                                    "report.txt", CFileException::accessDenied},
+                    ZipFailureCase{"SourceIsANamedPipeWithoutWriter",
+                                   [](const ScratchFolder& f) {
+                                     std::remove((f / "report.txt").c_str());
+                                     mkfifo((f / "report.txt").c_str(), 0644);
+                                   },
+                                   "report.txt", CFileException::invalidFile},
+                    ZipFailureCase{"SourceIsASocket",
+                                   [](const ScratchFolder& f) {
+                                     std::remove((f / "report.txt").c_str());
+                                     MakeSocket(f / "report.txt");
+                                   },
+                                   "report.txt", CFileException::invalidFile},
                     ZipFailureCase{"ReadOnlyArchive",
                                    [](const ScratchFolder& f) { MakeReadOnly(f / "report.zip"); },
                                    "report.zip", CFileException::accessDenied},
@@ -283,6 +307,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ZipFailureCase>& param) {
       return std::string(param.param.what);
     });
+
+TEST(ZipCommandTest, DeviceSourceIsRefusedAsNotARegularFile) {
+  const CaughtFailure failure = CatchFailure([] { Zip({"/dev/zero"}); });
+  EXPECT_EQ(failure.cause, CFileException::invalidFile);
+  EXPECT_EQ(failure.message, "/dev/zero: not a regular file (a pipe, a device or a socket).");
+}
+
+// The source changes at its first read, as another program writing to it would.
+struct ChangedSource {
+  inline static std::string path;
+  inline static std::string newContent;
+  static int Hook(FileOperation operation, const char* name) {
+    if (operation == FileOperation::read && name != nullptr && name == path) {
+      WriteFileBytes(path, newContent);
+      SetFileFaultHook(nullptr);
+    }
+    return 0;
+  }
+};
+
+TEST(ZipCommandTest, SourceThatChangesLengthWhileReadFailsAndLeavesNoArchive) {
+  for (const std::string& newContent : {std::string("short"), TextLikeBytes(100000, 3)}) {
+    ScratchFolder folder;
+    WriteFileBytes(folder / "report.txt", TextLikeBytes(30000));
+    WriteFileBytes(folder / "report.zip", "older archive");
+    ChangedSource::path = folder / "report.txt";
+    ChangedSource::newContent = newContent;
+    const FileFaultHook previous = SetFileFaultHook(&ChangedSource::Hook);
+    const CaughtFailure failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
+    SetFileFaultHook(previous);
+    EXPECT_EQ(failure.className, "CChangedSourceException");
+    EXPECT_EQ(failure.message,
+              folder / "report.txt" + ": changed while it was read; no archive was made.");
+    EXPECT_EQ(ReadFileBytes(folder / "report.zip"), "older archive");
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"report.txt", "report.zip"}));
+  }
+}
 
 TEST(ZipCommandTest, EveryFailingFileOperationLeavesNoTraceAndTheOldArchive) {
   ScratchFolder folder;
