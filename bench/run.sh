@@ -47,8 +47,8 @@ else
   text_bytes=$((100 << 20)) binary_bytes=0 compressed_bytes=$((32 << 20))
   corpus_limit=+0 many_count=1000 big_bytes=$((1 << 30)) slice_bytes=$((4 << 20))
 fi
-small_runs=$((runs * 3))
-par_runs=$(((runs + 1) / 2))  # the parallel table: 5 thread counts, two tools, large inputs  # corpus files take milliseconds: more runs steady the medians
+small_runs=$((runs * 3))  # corpus files take milliseconds: more runs steady the medians
+par_runs=$(((runs + 1) / 2))  # the parallel table: 5 thread counts, two tools, large inputs
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-bench-XXXXXX")
 case $work in *.*) echo "run.sh: $work holds a '.', which would cut archive names" >&2; exit 2 ;; esac
 trap 'rm -rf "$work"' EXIT
@@ -67,6 +67,7 @@ zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
 # One thread: the single deflate stream the floor makes too (the command line's default is every
 # processor for large files; the parallel zip has its own table below).
 zip_tolvane() { cmd=("$tolvane" zip -j 1 "$dir/$name"); }
+zip_every_core() { cmd=("$tolvane" zip "$dir/$name"); }  # the default: every processor
 zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
 zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
 zip_bsdtar() {
@@ -382,14 +383,17 @@ for size in $((1 << 20)) "$big_bytes"; do
   truncate -s "$size" "$dir/$name"
   timed zip_tolvane
   memory[zip $size]=$rss
+  timed zip_every_core
+  memory[zip-all $size]=$rss
   mv "$dir/$name" "$dir/$name.source"
   timed unzip_tolvane
   memory[unzip $size]=$rss
   cmp -s "$dir/$name" "$dir/$name.source" || { echo "run.sh: $name extracted wrongly" >&2; status=1; }
   rm -f "$dir/$name" "$dir/$name.source" "$dir/$name.zip"
 done
-printf '\n== peak memory of tolvane (KiB), 1 MiB file vs %d MiB file\n' $((big_bytes >> 20))
-for direction in zip unzip; do
+printf '\n== peak memory of tolvane (KiB), 1 MiB file vs %d MiB file (zip -j 1; zip-all: %d threads)\n' \
+  $((big_bytes >> 20)) "$(nproc)"
+for direction in zip zip-all unzip; do
   printf '%-6s %8s %8s\n' "$direction" "${memory[$direction $((1 << 20))]}" \
     "${memory[$direction $big_bytes]}"
 done
@@ -418,8 +422,21 @@ for input in "${large_inputs[@]}"; do
     verdict "zip $input: $peer (${zip_ratio[$input $peer]}) not faster than tolvane beyond 2%" \
       "${zip_ratio[$input $peer]} * 1.02 >= ${zip_ratio[$input tolvane]}"
   done
-  verdict "unzip $input <= 1.03 x pieces floor (${pieces_ratio[$input tolvane]})" \
-    "${pieces_ratio[$input tolvane]} <= 1.03"
+done
+# Unzip on every large input: at the large-buffer floor, level with bsdtar (which inflates like
+# the floor), ahead of the other peers.
+for input in "${large_inputs[@]}"; do
+  ur=${unzip_ratio[$input tolvane]}
+  verdict "unzip $input <= 1.03 x floor ($ur)" "$ur <= 1.03"
+  for peer in "${peers[@]}"; do
+    if [ "$peer" = bsdtar ]; then
+      verdict "unzip $input level with bsdtar within 2% ($ur vs ${unzip_ratio[$input bsdtar]})" \
+        "$ur <= ${unzip_ratio[$input bsdtar]} * 1.02"
+    else
+      verdict "unzip $input faster than $peer ($ur vs ${unzip_ratio[$input $peer]})" \
+        "$ur < ${unzip_ratio[$input $peer]}"
+    fi
+  done
 done
 for file in "${corpus_files[@]}"; do
   label=${file#"$corpus"/}
