@@ -215,6 +215,7 @@ run_input() {
 # must give the input back byte for byte.
 thread_counts=(1 2 4 8)
 [ "$(nproc)" -le 8 ] || thread_counts+=("$(nproc)")
+[ "$quick" = 0 ] || thread_counts=(1 4)
 par_tolvane() { cmd=("$tolvane" zip -q -j "$threads" "$dir/$name"); }
 par_pigz() { cmd=(pigz -9 -k -f -p "$threads" "$dir/$name"); }
 par_check() {  # par_check ARCHIVE SOURCE: every peer extracts the first entry to SOURCE's bytes
