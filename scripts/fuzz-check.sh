@@ -15,7 +15,8 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The targets' scratch folders get names of the same length in every run, and addresses do not
 # move: both reach the coverage that steers the mutations. Comparison operands are not traced
-# for the same reason (they hold paths and addresses).
+# for the same reason (they hold paths and addresses), and the corpus is not reloaded from its
+# folder every second, which made the mutations depend on the machine's speed.
 export TMPDIR=/tmp
 fixed_layout=(setarch "$(uname -m)" --addr-no-randomize)
 mkdir -p "$dir/artifacts"
@@ -34,6 +35,6 @@ for target in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work"
   "${fixed_layout[@]}" "$binary" "${options[@]}" "$work" "${inputs[@]}" -seed=1 \
-    -runs="${runs[$target]}" -use_cmp=0 -use_memmem=0 -dict="$root/fuzz/zip.dict" \
+    -runs="${runs[$target]}" -use_cmp=0 -use_memmem=0 -reload=0 -dict="$root/fuzz/zip.dict" \
     -print_final_stats=1
 done
