@@ -17,6 +17,7 @@
 #include "platform/core/win32/windows_api.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/file_metadata.h"
+#include "tests/support/local_fields.h"
 #include "tests/support/read_whole_entry.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/written_archive.h"
@@ -24,18 +25,12 @@
 namespace {
 
 constexpr const char* kResume = "r\xC3\xA9sum\xC3\xA9";  // résumé
-// 29 February 2000 13:45:30 local time, as the DOS word of EntrySpec's default.
+// 29 February 2000 13:45:30 local time, as the DOS word of EntryToWrite's default.
 constexpr uint32_t kDosDate = 0x285D6DAF;
 
+// Through the platform's own conversion: the zone's rules decide whether summer time applies.
 time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  return TimeFromLocalTime(local);
+  return TimeFromLocalTime(LocalFields(year, month, day, hour, minute, second));
 }
 
 bool IsReadOnly(const std::string& path) {
