@@ -39,11 +39,12 @@ void RequireReplaceable(const CString& destination) {
   }
 }
 
-CReplacementFile::CReplacementFile(const CString& destination) : m_destination(destination) {
+CReplacementFile::CReplacementFile(const CString& destination, uint32_t widestPermissions)
+    : m_destination(destination) {
   RequireReplaceable(destination);
   const CString folder = FolderOf(destination);
   try {
-    m_temporaryPath = CreateTemporaryFile(folder, m_file, destination);
+    m_temporaryPath = CreateTemporaryFile(folder, m_file, destination, widestPermissions);
   } catch (CFileException* error) {
     // The cause was found for the temporary name; the user asked for destination.
     RenameFileIn(error, error->m_strFileName, destination);

@@ -3,6 +3,8 @@
 // whatever stood under that name unchanged and nothing new behind.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/exception.h"
 #include "platform/core/file.h"
 #include "platform/core/narrow_string.h"
@@ -17,10 +19,12 @@ void RequireReplaceable(const CString& destination);
 class CReplacementFile {
  public:
   // Checks that destination may be replaced (RequireReplaceable), then creates the temporary
-  // file exclusively in destination's folder and leaves it open for writing in File(). Throws
-  // CFileException naming destination when either fails (a missing folder: bad path; a folder
-  // that may not be written: access denied); nothing has been created then.
-  explicit CReplacementFile(const CString& destination);
+  // file exclusively in destination's folder and leaves it open for writing in File(). The file
+  // gets the permissions of the file it replaces, or those of a new file, less every bit that
+  // widestPermissions lacks (CreateTemporaryFile). Throws CFileException naming destination when
+  // either fails (a missing folder: bad path; a folder that may not be written: access denied);
+  // nothing has been created then.
+  explicit CReplacementFile(const CString& destination, uint32_t widestPermissions = 0777);
   // Removes the temporary file unless Commit succeeded; raises nothing.
   ~CReplacementFile();
   CReplacementFile(const CReplacementFile&) = delete;

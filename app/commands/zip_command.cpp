@@ -92,6 +92,19 @@ CString ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& m
   }
 }
 
+// The permission bits the archive of source may have at most: its group and others get none
+// that the source does not give them, so that zipping a private file in a shared folder does not
+// publish its content. The owner's bits are left to the umask and to the replaced archive: they
+// publish nothing, and a read-only source must not give an archive that cannot be replaced.
+// A platform without Unix modes reports none, and has none to limit.
+uint32_t WidestArchivePermissions(const CFile& source) {
+  constexpr uint32_t kOwnerBits = 0700;
+  CFileStatus status;
+  // A source whose mode cannot be learnt gives an archive that only its owner may read.
+  if (!source.GetStatus(status)) return kOwnerBits;
+  return status.m_mode != 0 ? (status.m_mode & 0077) | kOwnerBits : 0777;
+}
+
 void ZipFile(const CString& path, const CString& archivePath, char* buffer,
              CProgressObserver* progress, unsigned threads) {
   // The source is opened before anything is created, so that a source that cannot be read, or
@@ -99,7 +112,7 @@ void ZipFile(const CString& path, const CString& archivePath, char* buffer,
   CFile source;
   OpenFileOrThrow(source, path, CFile::modeRead);
   if (progress != nullptr) progress->BeginFile(path, source.GetLength());
-  CReplacementFile archive(archivePath);
+  CReplacementFile archive(archivePath, WidestArchivePermissions(source));
   try {
     // The writer opens the archive by name and creates it afresh.
     archive.File().Close();

@@ -40,8 +40,9 @@ bool ChangeOwner(int descriptor, uid_t owner, gid_t group) {
 
 // Completes the record of the file just created at descriptor as the program's own, with the
 // permissions it starts from: those of the regular file at replaces, whose owner and group it also
-// takes as far as the process may give them away, or those of a new file. Answers 0 or the errno.
-int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces) {
+// takes as far as the process may give them away, or those of a new file, less every bit that
+// widest lacks. Answers 0 or the errno.
+int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces, uint32_t widest) {
   struct stat created {};
   if (fstat(descriptor, &created) != 0) return errno;
   OwnFile own;
@@ -60,6 +61,7 @@ int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces)
       ChangeOwner(descriptor, static_cast<uid_t>(-1), replaced.st_gid);
     }
   }
+  own.startPermissions &= widest;
   own.finalPermissions = own.startPermissions;
   UpdateOwnFile(fullPath, own);
   return 0;
@@ -67,7 +69,8 @@ int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces)
 
 }  // namespace
 
-CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces) {
+CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces,
+                            uint32_t widest) {
   const unsigned mode = CFile::modeCreate | CFile::modeCreateNew | CFile::modeCreatePrivate |
                         CFile::modeWrite | CFile::shareExclusive;
   // The prepared exception is owned here until it is thrown, also when memory runs out.
@@ -91,7 +94,7 @@ CString CreateTemporaryFile(const CString& folder, CFile& file, const char* repl
       throw;
     }
     if (created) {
-      const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), fullPath, replaces);
+      const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), fullPath, replaces, widest);
       if (fault == 0) return path;
       file.Abort();
       ForgetOwnFile(fullPath);

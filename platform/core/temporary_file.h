@@ -3,6 +3,8 @@
 // own files, which the file layer touches only while their names still hold them.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/file.h"
 #include "platform/core/narrow_string.h"
 
@@ -12,9 +14,11 @@
 // through a symbolic link. The file has the mode 0600 until CFile::Rename moves it; the
 // permissions it then gets, and that attribute words are applied to, start from those of the
 // regular file at replaces (whose owner and group it also takes where the process may give
-// them), or from 0666 less the umask when there is none. Answers the path it created, folder
-// followed by the name.
+// them), or from 0666 less the umask when there is none; either way they keep no permission
+// bit that widest lacks, so that a file made from a private one is never readable by more
+// users than its source. Answers the path it created, folder followed by the name.
 // Throws CFileException with the path tried when the file cannot be created (a missing folder:
 // bad path; a folder that may not be written: access denied), and access denied when every
 // one of many fresh names is found taken, or too many files are the program's own already.
-CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces = nullptr);
+CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces = nullptr,
+                            uint32_t widest = 0777);

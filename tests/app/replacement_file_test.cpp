@@ -14,8 +14,9 @@
 
 namespace {
 
-void WriteThroughReplacement(const std::string& destination, const std::string& bytes) {
-  CReplacementFile file(destination.c_str());
+void WriteThroughReplacement(const std::string& destination, const std::string& bytes,
+                             mode_t widest = 0777) {
+  CReplacementFile file(destination.c_str(), widest);
   file.File().Write(bytes.data(), static_cast<unsigned>(bytes.size()));
   file.File().Close();
   file.Commit();
@@ -55,11 +56,19 @@ TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsAndAReplacedOneKeepsIts
     mode_t old;  // 0: no file before
     mode_t mask;
     mode_t after;
+    mode_t widest = 0777;
   };
   const Row rows[] = {
-      {"new under 022", 0, 022, 0644},     {"new under 077", 0, 077, 0600},
-      {"0600 under 022", 0600, 022, 0600}, {"0640 under 077", 0640, 077, 0640},
-      {"0755 under 077", 0755, 077, 0755}, {"setuid dropped", 04755, 022, 0755},
+      {"new under 022", 0, 022, 0644},
+      {"new under 077", 0, 077, 0600},
+      {"0600 under 022", 0600, 022, 0600},
+      {"0640 under 077", 0640, 077, 0640},
+      {"0755 under 077", 0755, 077, 0755},
+      {"setuid dropped", 04755, 022, 0755},
+      {"new, at most 0600", 0, 022, 0600, 0600},
+      {"new, at most 0751", 0, 002, 0640, 0751},
+      {"0664 replaced, at most 0740", 0664, 022, 0640, 0740},
+      {"0600 replaced, at most 0644", 0600, 022, 0600, 0644},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -70,7 +79,7 @@ TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsAndAReplacedOneKeepsIts
       ASSERT_EQ(chmod(path.c_str(), row.old), 0);
     }
     const mode_t previousMask = umask(row.mask);
-    WriteThroughReplacement(path, "new");
+    WriteThroughReplacement(path, "new", row.widest);
     umask(previousMask);
     EXPECT_EQ(PermissionBits(path), row.after);
   }

@@ -221,6 +221,43 @@ TEST(ZipCommandTest, ExistingArchiveIsReplaced) {
   EXPECT_EQ(ReadOnlyEntry(folder / "report.zip").data, "new");
 }
 
+// The archive of a file gives its group and others no permission that the file does not give
+// them: a new archive has 0666 less the umask less those, a replaced one keeps its own
+// permissions less those. The owner's own permissions stay: they publish nothing, and a
+// read-only source would otherwise give an archive that cannot be replaced.
+TEST(ZipCommandTest, ArchiveIsNoWiderThanItsSource) {
+  struct Row {
+    mode_t source;
+    mode_t mask;
+    mode_t old;  // 0: no archive before
+    mode_t archive;
+  };
+  const Row rows[] = {
+      {0600, 022, 0, 0600},    {0640, 022, 0, 0640},    {0644, 022, 0, 0644},
+      {0755, 022, 0, 0644},    {0444, 022, 0, 0644},    {0666, 002, 0, 0664},
+      {0644, 077, 0, 0600},    {0600, 000, 0, 0600},    {04755, 022, 0, 0644},
+      {0400, 022, 0, 0600},    {0600, 022, 0644, 0600}, {0640, 022, 0664, 0640},
+      {0644, 077, 0644, 0644}, {0644, 022, 0600, 0600}, {0755, 022, 0755, 0755},
+      {0400, 022, 0644, 0600},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << "source " << row.source << " umask " << row.mask
+                                    << " old " << row.old);
+    ScratchFolder folder;
+    WriteFileBytes(folder / "a.txt", "private");
+    ASSERT_EQ(chmod((folder / "a.txt").c_str(), row.source), 0);
+    if (row.old != 0) {
+      WriteFileBytes(folder / "a.zip", "old archive");
+      ASSERT_EQ(chmod((folder / "a.zip").c_str(), row.old), 0);
+    }
+    const mode_t previousMask = umask(row.mask);
+    Zip({folder / "a.txt"});
+    umask(previousMask);
+    EXPECT_EQ(PermissionBits(folder / "a.zip"), row.archive);
+    EXPECT_EQ(ReadOnlyEntry(folder / "a.zip").data, "private");
+  }
+}
+
 TEST(ZipCommandTest, SourceThatIsItsOwnArchiveNameEndsUpInsideIt) {
   ScratchFolder folder;
   const std::string original = RandomBytes(5000);

@@ -1,4 +1,5 @@
-// Unix permissions both ways, under the umasks 022 and 077: what `tolvane zip` stores, Tolvane,
+// Unix permissions both ways, under the umasks 022 and 077: the archive `tolvane zip` makes is
+// no wider than its source; what it stores, Tolvane,
 // Info-ZIP unzip and bsdtar give back; what Info-ZIP zip and Python's zipfile (writestr, with
 // and without file-type bits) store, `tolvane unzip` gives back. Never wider than the stored
 // mode, never setuid, setgid or sticky from Tolvane, never more than the umask allows.
@@ -74,6 +75,9 @@ TEST_P(PermissionsInteropTest, TolvaneArchivesKeepTheModeWithEveryPeer) {
   ASSERT_EQ(chmod((m_folder / "f.txt").c_str(), GetParam().mode), 0);
   RunUnder(mask, {TOLVANE_BINARY, "zip", "-q", "f.txt"}, m_folder.path());
   const std::string archive = m_folder / "f.zip";
+  // The archive gives group and others no more than the source does (Info-ZIP zip gives 0666
+  // less the umask, whatever the source); the peers below read it as it is.
+  EXPECT_EQ(PermissionsOf(archive), 0666 & ~mask & ((GetParam().mode & 0077) | 0700)) << "f.zip";
 
   EXPECT_EQ(TolvaneExtracts(archive, "tolvane-out"), Expected()) << "tolvane";
   // Info-ZIP unzip restores the stored permission bits as they are, without the umask and

@@ -27,9 +27,9 @@ CString FreshName() {
 
 }  // namespace
 
-// A new file here takes the permissions its folder hands down; the file it replaces changes
-// nothing about them.
-CString CreateTemporaryFile(const CString& folder, CFile& file, const char*) {
+// A new file here takes the permissions its folder hands down; neither the file it replaces nor
+// the widest permissions asked for change anything about them.
+CString CreateTemporaryFile(const CString& folder, CFile& file, const char*, uint32_t) {
   const unsigned mode =
       CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
   std::unique_ptr<CFileException, void (*)(CFileException*)> error(
