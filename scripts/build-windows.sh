@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows program with mingw-w64: installs the cross compilers and Wine first, then
-# configures and builds DIR, which ends up holding DIR/tolvane.exe.
+# Builds the Windows program with mingw-w64: installs the cross compilers, NSIS and Wine first,
+# then configures and builds DIR, which ends up holding DIR/tolvane.exe, the installer
+# DIR/tolvane-VERSION-setup.exe and the portable DIR/tolvane-VERSION-portable.zip.
 # Usage: build-windows.sh DIR [cmake options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,3 +11,4 @@ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchai
   -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$dir" --parallel "$(nproc)"
 cp "$dir/app/tolvane.exe" "$dir/tolvane.exe"
+(cd "$dir" && cpack)

@@ -2,12 +2,12 @@
 # Installs the Debian packages Tolvane needs, only those that are missing.
 # Usage: install-deps.sh run|test|windows
 #   run: build and start; test: also every test tool and the Windows build under Wine;
-#   windows: the cross compilers, zlib for Windows and Wine alone.
+#   windows: the cross compilers, zlib for Windows, NSIS and Wine alone.
 set -euo pipefail
 mode=${1:-run}
 
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools
-                  libz-mingw-w64-dev wine wine64 googletest)
+                  libz-mingw-w64-dev nsis wine wine64 googletest)
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev qt6-base-dev xvfb xauth
           x11-apps netpbm)
 if [ "$mode" = windows ]; then
