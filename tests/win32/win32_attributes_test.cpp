@@ -20,7 +20,10 @@ TEST(Win32Attributes, QueryGivesTheWholeWord) {
   ScratchFolder folder;
   const std::string path = folder / "a.txt";
   WriteFileBytes(path, "a");
-  SetFileAttributesW(WideFromUtf8(path.c_str()).c_str(),
+  // Read-only last: Wine keeps "hidden" for an ordinary user only while the file is writable.
+  const std::wstring systemPath = WideFromUtf8(path.c_str());
+  SetFileAttributesW(systemPath.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  SetFileAttributesW(systemPath.c_str(),
                      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
   EXPECT_EQ(GetFileAttributes(path.c_str()), 0x23u);
   EXPECT_EQ(GetFileAttributes(folder.path().c_str()) & kFileAttributeDirectory,

@@ -45,5 +45,12 @@ bool SetFileAttributes(const char* path, uint32_t attributes) {
   if (current == INVALID_FILE_ATTRIBUTES) return false;
   // A file that has the word already is left alone.
   if ((current & (kSettableAttributes | FILE_ATTRIBUTE_NORMAL)) == word) return true;
+  // Some file systems keep the other bits only while the file may be written (Wine, for a user
+  // who is not an administrator, loses "hidden" and "system" given with "read-only"): they are
+  // given first, and read-only after them.
+  const DWORD writable = word & ~FILE_ATTRIBUTE_READONLY;
+  if (writable != word && writable != 0 && !SetFileAttributesW(systemPath.c_str(), writable)) {
+    return false;
+  }
   return SetFileAttributesW(systemPath.c_str(), word) != FALSE;
 }
