@@ -1,23 +1,17 @@
-// Exclusive creation under random names.
+// Exclusive creation under random names; fresh_file.h gives each platform's creation.
 #include "platform/core/temporary_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <random>
 #include <string>
 
-#include "platform/core/own_files.h"
-#include "platform/core/path.h"
+#include "platform/core/fresh_file.h"
 
 namespace {
 
 // With 36^12 possible names a collision is all but impossible; the limit only stops a loop on
-// a folder whose every attempt fails with EEXIST for another reason.
+// a folder whose every attempt fails with "exists" for another reason.
 constexpr int kAttempts = 100;
 constexpr int kRandomLetters = 12;
 
@@ -25,8 +19,7 @@ CString FreshName() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   // Seeded once from the system's entropy, the process and the clock, so that two processes
   // started at once draw different names even where random_device is deterministic.
-  static std::mt19937_64 generator(std::random_device{}() ^
-                                   (static_cast<uint64_t>(getpid()) << 32) ^
+  static std::mt19937_64 generator(std::random_device{}() ^ (ProcessNumber() << 32) ^
                                    static_cast<uint64_t>(std::time(nullptr)));
   std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
   std::string name = ".tolvane-";
@@ -34,75 +27,24 @@ CString FreshName() {
   return name + ".tmp";
 }
 
-bool ChangeOwner(int descriptor, uid_t owner, gid_t group) {
-  return fchown(descriptor, owner, group) == 0;
-}
-
-// Completes the record of the file just created at descriptor as the program's own, with the
-// permissions it starts from: those of the regular file at replaces, whose owner and group it also
-// takes as far as the process may give them away, or those of a new file, less every bit that
-// widest lacks. Answers 0 or the errno.
-int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces, uint32_t widest) {
-  struct stat created {};
-  if (fstat(descriptor, &created) != 0) return errno;
-  OwnFile own;
-  own.device = static_cast<uint64_t>(created.st_dev);
-  own.inode = static_cast<uint64_t>(created.st_ino);
-  own.umask = ProcessUmask();
-  own.startPermissions = 0666 & ~own.umask;
-  struct stat replaced {};
-  if (replaces != nullptr && lstat(replaces, &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-    own.startPermissions = replaced.st_mode & 0777;
-    // Only root may give a file away; anyone may give it a group of their own. Where neither
-    // is allowed the file stays the process's, which is no failure.
-    const bool givenAway = replaced.st_uid != created.st_uid &&
-                           ChangeOwner(descriptor, replaced.st_uid, replaced.st_gid);
-    if (!givenAway && replaced.st_gid != created.st_gid) {
-      ChangeOwner(descriptor, static_cast<uid_t>(-1), replaced.st_gid);
-    }
-  }
-  own.startPermissions &= widest;
-  own.finalPermissions = own.startPermissions;
-  UpdateOwnFile(fullPath, own);
-  return 0;
-}
-
 }  // namespace
 
 CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces,
                             uint32_t widest) {
-  const unsigned mode = CFile::modeCreate | CFile::modeCreateNew | CFile::modeCreatePrivate |
-                        CFile::modeWrite | CFile::shareExclusive;
   // The prepared exception is owned here until it is thrown, also when memory runs out.
   std::unique_ptr<CFileException, void (*)(CFileException*)> error(
       new CFileException, [](CFileException* unused) { unused->Delete(); });
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     // Not const: it is moved out on success, since a copy could fail once the file exists.
     CString path = folder + FreshName();
-    const CString fullPath = FullPath(path);
-    // The name is recorded before the file is created, so that a signal that comes while the
-    // file is being made finds it to remove.
-    if (!RegisterOwnFile(fullPath, OwnFile())) CFileException::ThrowOsError(EMFILE, path);
-    bool created;
-    try {
-      created = file.Open(path, mode, error.get());
-    } catch (...) {
-      // Open ran out of memory, possibly after it had created the file under this fresh
-      // name, which nobody else can have taken meanwhile; unlink fails harmlessly if not.
-      ForgetOwnFile(fullPath);
-      ::unlink(path);
-      throw;
+    switch (CreateFreshFile(path, file, replaces, widest, error.get())) {
+      case FreshFileOutcome::created:
+        return path;
+      case FreshFileOutcome::nameTaken:
+        continue;
+      case FreshFileOutcome::failed:
+        throw error.release();
     }
-    if (created) {
-      const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), fullPath, replaces, widest);
-      if (fault == 0) return path;
-      file.Abort();
-      ForgetOwnFile(fullPath);
-      ::unlink(path);
-      CFileException::ThrowOsError(fault, path);
-    }
-    ForgetOwnFile(fullPath);
-    if (error->m_lOsError != EEXIST) break;
   }
   throw error.release();
 }
