@@ -1,6 +1,8 @@
 // Replacing a file by name through a temporary file in its folder.
 #include "app/commands/replacement_file.h"
 
+#include <cassert>
+
 #include "archive/zip_exception.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/file_exception.h"
@@ -21,36 +23,52 @@ void RenameFileIn(CException* error, CString& name, const CString& file) {
   }
 }
 
+// The last part of path, behind its last separator.
+CString NameOf(const CString& path) { return path.Mid(FindLastSeparator(path) + 1); }
+
 }  // namespace
 
-void RequireReplaceable(const CString& destination) {
+void RequireReplaceable(const CFolder& folder, const char* name) {
   uint32_t attributes = kFileAttributeNormal;
-  switch (GetPathKind(destination, &attributes)) {
+  switch (GetPathKindIn(folder, name, &attributes)) {
     case PathKind::missing:
     case PathKind::symbolicLink:
       return;
     case PathKind::regularFile:
       if ((attributes & kFileAttributeReadOnly) == 0) return;
-      CFileException::ThrowAccessDenied(destination, false);
+      CFileException::ThrowAccessDenied(folder.GetPath() + name, false);
     case PathKind::directory:
-      CFileException::ThrowAccessDenied(destination, true);
+      CFileException::ThrowAccessDenied(folder.GetPath() + name, true);
     case PathKind::other:
-      CFileException::ThrowAccessDenied(destination, false);
+      CFileException::ThrowAccessDenied(folder.GetPath() + name, false);
   }
 }
 
 CReplacementFile::CReplacementFile(const CString& destination, uint32_t widestPermissions)
-    : m_destination(destination) {
-  RequireReplaceable(destination);
+    : CReplacementFile(FolderOf(destination), destination, widestPermissions) {}
+
+CReplacementFile::CReplacementFile(const CString& within, const CString& destination,
+                                   uint32_t widestPermissions)
+    : m_destination(destination), m_name(NameOf(destination)) {
   const CString folder = FolderOf(destination);
+  assert(folder.str().starts_with(within.str()));
   try {
-    m_temporaryPath = CreateTemporaryFile(folder, m_file, destination, widestPermissions);
+    m_folder.Open(within, folder.Mid(within.GetLength()));
+  } catch (CFileException* error) {
+    // The cause was found for a folder on the way; the user asked for destination.
+    RenameFileIn(error, error->m_strFileName, destination);
+    throw;
+  }
+  RequireReplaceable(m_folder, m_name);
+  try {
+    m_temporaryPath = CreateTemporaryFile(m_folder, m_file, m_name, widestPermissions);
   } catch (CFileException* error) {
     // The cause was found for the temporary name; the user asked for destination.
     RenameFileIn(error, error->m_strFileName, destination);
     throw;
   }
   try {
+    m_temporaryName = NameOf(m_temporaryPath);
     m_temporaryFullPath = m_file.GetFilePath();
   } catch (...) {
     // The destructor does not run for an object whose constructor failed.
@@ -66,9 +84,14 @@ CReplacementFile::~CReplacementFile() {
 void CReplacementFile::Discard() {
   m_file.Abort();
   try {
-    // The file layer knows its own files by their full paths.
-    CFile::Remove(m_temporaryFullPath.IsEmpty() ? m_temporaryPath : m_temporaryFullPath);
-  } catch (CFileException* error) {
+    // Without its name, which the constructor ran out of memory finding, the file is known by
+    // the path it was created under.
+    if (m_temporaryName.IsEmpty()) {
+      CFile::Remove(m_temporaryPath);
+    } else {
+      CFile::RemoveIn(m_folder, m_temporaryName);
+    }
+  } catch (CException* error) {
     // Nothing better can be done on the way out of a failure than to leave the file.
     error->Delete();
   }
@@ -76,8 +99,8 @@ void CReplacementFile::Discard() {
 
 void CReplacementFile::Commit() {
   try {
-    RequireReplaceable(m_destination);
-    CFile::Rename(m_temporaryFullPath, m_destination);
+    RequireReplaceable(m_folder, m_name);
+    CFile::RenameIn(m_folder, m_temporaryName, m_name);
   } catch (CException* error) {
     Retarget(error);
     throw;

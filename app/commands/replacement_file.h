@@ -7,23 +7,31 @@
 
 #include "platform/core/exception.h"
 #include "platform/core/file.h"
+#include "platform/core/folder.h"
 #include "platform/core/narrow_string.h"
 
-// Throws CFileException (access denied) with destination when a file may not be replaced
-// there: an existing regular file with the read-only attribute (for every user, root
-// included), a folder, or anything else that is neither a regular file nor a symbolic link.
-// A symbolic link counts as replaceable: the link itself is replaced, never its target.
-// A failed query of the name throws its CFileException.
-void RequireReplaceable(const CString& destination);
+// Throws CFileException (access denied) with folder.GetPath() + name when the file name in the
+// open folder may not be replaced: an existing regular file with the read-only attribute (for
+// every user, root included), a folder, or anything else that is neither a regular file nor a
+// symbolic link. A symbolic link counts as replaceable: the link itself is replaced, never its
+// target. A failed query of the name throws its CFileException.
+void RequireReplaceable(const CFolder& folder, const char* name);
 
 class CReplacementFile {
  public:
-  // Checks that destination may be replaced (RequireReplaceable), then creates the temporary
-  // file exclusively in destination's folder and leaves it open for writing in File(). The file
-  // gets the permissions of the file it replaces, or those of a new file, less every bit that
-  // widestPermissions lacks (CreateTemporaryFile). Throws CFileException naming destination when
-  // either fails (a missing folder: bad path; a folder that may not be written: access denied);
-  // nothing has been created then.
+  // Opens destination's folder and holds it: first the folder within, where destination lies
+  // (it starts with within), then each folder between within and destination inside the one
+  // before, never through a symbolic link (CFolder::Open). Checks there that destination may be
+  // replaced (RequireReplaceable), then creates the temporary file exclusively in that folder
+  // and leaves it open for writing in File(). The file gets the permissions of the file it
+  // replaces, or those of a new file, less every bit that widestPermissions lacks
+  // (CreateTemporaryFile). Everything the object does later is done in the folder it holds,
+  // wherever its path leads by then. Throws CFileException naming destination when a step fails
+  // (a missing folder: bad path; a folder that may not be written, or a link swapped in for a
+  // folder below within: access denied); nothing has been created then.
+  CReplacementFile(const CString& within, const CString& destination,
+                   uint32_t widestPermissions = 0777);
+  // The same with within being destination's own folder.
   explicit CReplacementFile(const CString& destination, uint32_t widestPermissions = 0777);
   // Removes the temporary file unless Commit succeeded; raises nothing.
   ~CReplacementFile();
@@ -51,7 +59,10 @@ class CReplacementFile {
   void Discard();
 
   CString m_destination;
+  CString m_name;  // destination's name in m_folder
+  CFolder m_folder;
   CString m_temporaryPath;
+  CString m_temporaryName;      // its name in m_folder
   CString m_temporaryFullPath;  // the form CFile records and puts into its exceptions
   CFile m_file;
   bool m_committed = false;

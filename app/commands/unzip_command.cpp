@@ -12,6 +12,7 @@
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
 #include "platform/core/exception.h"
+#include "platform/core/path.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress)
     throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, storedName);
   }
   CString targetPath = UnzipTargetPath(archivePath, storedName);
-  CReplacementFile target(targetPath);
+  // The folders of the stored name are opened from the archive's folder one inside the other,
+  // so that a folder swapped for a link after UnzipTargetPath looked at it is not followed.
+  CReplacementFile target(FolderOf(FullPath(archivePath)), targetPath);
   if (progress != nullptr) progress->BeginFile(archivePath, info.uncompressedSize);
   try {
     Extract(reader, info, target, progress);

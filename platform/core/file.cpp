@@ -2,6 +2,7 @@
 #include "platform/core/file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/core/calendar_time.h"
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
+#include "platform/core/folder.h"
 #include "platform/core/mode_attributes.h"
 #include "platform/core/own_files.h"
 #include "platform/core/path.h"
@@ -82,10 +84,10 @@ bool HoldsOwnFile(int descriptor, const OwnFile& own, mode_t* mode = nullptr) {
          static_cast<uint64_t>(status.st_ino) == own.inode;
 }
 
-// TRUE when path itself, not followed, is the file recorded as own.
-bool NamesOwnFile(const char* path, const OwnFile& own) {
+// TRUE when name in folder itself, not followed, is the file recorded as own.
+bool NamesOwnFile(int folder, const char* name, const OwnFile& own) {
   struct stat status {};
-  return lstat(path, &status) == 0 && S_ISREG(status.st_mode) &&
+  return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
          static_cast<uint64_t>(status.st_dev) == own.device &&
          static_cast<uint64_t>(status.st_ino) == own.inode;
 }
@@ -94,20 +96,21 @@ bool NamesOwnFile(const char* path, const OwnFile& own) {
 // being ours to use.
 int OwnFileOpenError(int error) { return error == ELOOP ? EACCES : error; }
 
-// Readies the own file at from for its rename over to, through a descriptor opened on from
-// that is checked to be the file: when it replaces a regular file its data goes to the disk
-// first; then it gets its final permissions, last, since they may forbid reading it. Answers 0
-// or the errno.
-int ReadyOwnFileForRename(const char* from, const char* to, const OwnFile& own) {
-  int fault = InjectedFileFault(FileOperation::sync, from);
+// Readies the own file from (known as fromPath) for its rename over to, both names in folder,
+// through a descriptor opened on from that is checked to be the file: when it replaces a
+// regular file its data goes to the disk first; then it gets its final permissions, last, since
+// they may forbid reading it. Answers 0 or the errno.
+int ReadyOwnFileForRename(int folder, const char* from, const char* to, const char* fromPath,
+                          const OwnFile& own) {
+  int fault = InjectedFileFault(FileOperation::sync, fromPath);
   if (fault != 0) return fault;
-  const int descriptor = ::open(from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int descriptor = ::openat(folder, from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (descriptor < 0) return OwnFileOpenError(errno);
   mode_t mode = 0;
   if (!HoldsOwnFile(descriptor, own, &mode)) fault = EACCES;
   struct stat replaced {};
-  if (fault == 0 && lstat(to, &replaced) == 0 && S_ISREG(replaced.st_mode) &&
-      fdatasync(descriptor) != 0) {
+  if (fault == 0 && fstatat(folder, to, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(replaced.st_mode) && fdatasync(descriptor) != 0) {
     fault = errno;
   }
   if (fault == 0 && (mode & 07777) != own.finalPermissions &&
@@ -128,13 +131,49 @@ int TruncateIfNotEmpty(int descriptor) {
 
 // The read-only attribute protects a file from writers whoever they are, as it does on the
 // platforms the archive format comes from; POSIX alone would let root write through it.
-bool IsReadOnlyFile(const char* path) {
+bool IsReadOnlyFile(int folder, const char* name) {
   struct stat status {};
-  return stat(path, &status) == 0 && S_ISREG(status.st_mode) &&
+  return fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode) &&
          (AttributesFromMode(status.st_mode) & kFileAttributeReadOnly) != 0;
 }
 
 int Descriptor(CFile::Handle handle) { return static_cast<int>(handle); }
+
+// Renames from over to, both in folder; fromPath is from's full path.
+void RenameRelative(int folder, const char* from, const char* to, const char* fromPath) {
+  OwnFile own;
+  const bool ownFile = FindOwnFile(fromPath, &own);
+  int fault = ownFile ? ReadyOwnFileForRename(folder, from, to, fromPath, own) : 0;
+  if (fault == 0) fault = InjectedFileFault(FileOperation::rename, fromPath);
+  if (fault == 0 && ::renameat(folder, from, folder, to) != 0) fault = errno;
+  if (fault == 0 && ownFile) {
+    // The name from is free now; should to hold anything but our file, someone swapped it in
+    // before the rename, and the rename moved that.
+    ForgetOwnFile(fromPath);
+    if (!NamesOwnFile(folder, to, own)) fault = EACCES;
+  }
+  if (fault != 0) CFileException::ThrowOsError(fault, fromPath);
+}
+
+// Writes folder's full path followed by name into path without allocating, since a file must
+// be removable when memory has run out. FALSE when the path does not fit.
+bool JoinFullPath(const CFolder& folder, const char* name, char (&path)[PATH_MAX]) {
+  const int length = std::snprintf(path, sizeof path, "%s%s",
+                                   static_cast<const char*>(folder.GetFullPath()), name);
+  return length >= 0 && length < PATH_MAX;
+}
+
+// Removes name in folder; path is its full path.
+void RemoveRelative(int folder, const char* name, const char* path) {
+  int fault = InjectedFileFault(FileOperation::remove, path);
+  OwnFile own;
+  if (fault == 0 && FindOwnFile(path, &own)) {
+    ForgetOwnFile(path);
+    if (!NamesOwnFile(folder, name, own)) return;
+  }
+  if (fault == 0 && ::unlinkat(folder, name, 0) != 0) fault = errno;
+  if (fault != 0) CFileException::ThrowOsError(fault, path);
+}
 
 void StoreFailure(CFileException* error, int errorNumber, const char* path) {
   if (error == nullptr) return;
@@ -155,6 +194,16 @@ struct timespec TimespecFor(time_t time) {
 CFile::~CFile() { Abort(); }
 
 bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
+  return OpenRelative(AT_FDCWD, path, path, flags, error);
+}
+
+bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFileException* error) {
+  const CString path = folder.GetPath() + name;
+  return OpenRelative(folder.m_hFolder, name, path, flags, error);
+}
+
+bool CFile::OpenRelative(intptr_t folder, const char* name, const char* path, unsigned flags,
+                         CFileException* error) {
   Abort();
   int fault = InjectedFileFault(FileOperation::open, path);
   // A create that truncates changes the file as much as a write does, whatever the access.
@@ -168,11 +217,13 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   if (fault == 0 && !TryFullPath(path, fullPath)) fault = ENAMETOOLONG;
   OwnFile own;
   const bool ownFile = fault == 0 && !exclusive && FindOwnFile(fullPath, &own);
-  if (fault == 0 && changes && !exclusive && !ownFile && IsReadOnlyFile(path)) fault = EACCES;
+  const int in = static_cast<int>(folder);
+  if (fault == 0 && changes && !exclusive && !ownFile && IsReadOnlyFile(in, name)) fault = EACCES;
   int descriptor = hFileNull;
   if (fault == 0) {
     const mode_t created = (flags & modeCreatePrivate) != 0 ? 0600 : 0666;
-    descriptor = ::open(path, ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags), created);
+    descriptor =
+        ::openat(in, name, ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags), created);
     if (descriptor < 0) fault = ownFile ? OwnFileOpenError(errno) : errno;
     // A socket cannot be opened at all (ENXIO): it is refused as every other non-file is.
     if (fault == ENXIO && AccessOf(flags) == modeRead) fault = ENODEV;
@@ -471,28 +522,22 @@ bool CFile::SetAttributes(uint32_t attributes) {
   return fchmod(Descriptor(m_hFile), permissions) == 0;
 }
 
-void CFile::Rename(const char* from, const char* to) {
-  OwnFile own;
-  const bool ownFile = FindOwnFile(from, &own);
-  int fault = ownFile ? ReadyOwnFileForRename(from, to, own) : 0;
-  if (fault == 0) fault = InjectedFileFault(FileOperation::rename, from);
-  if (fault == 0 && std::rename(from, to) != 0) fault = errno;
-  if (fault == 0 && ownFile) {
-    // The name from is free now; should to hold anything but our file, someone swapped it in
-    // before the rename, and the rename moved that.
-    ForgetOwnFile(from);
-    if (!NamesOwnFile(to, own)) fault = EACCES;
+void CFile::Rename(const char* from, const char* to) { RenameRelative(AT_FDCWD, from, to, from); }
+
+void CFile::RenameIn(const CFolder& folder, const char* from, const char* to) {
+  char fromPath[PATH_MAX];
+  if (!JoinFullPath(folder, from, fromPath)) {
+    CFileException::ThrowOsError(ENAMETOOLONG, folder.GetPath() + from);
   }
-  if (fault != 0) CFileException::ThrowOsError(fault, from);
+  RenameRelative(static_cast<int>(folder.m_hFolder), from, to, fromPath);
 }
 
-void CFile::Remove(const char* path) {
-  int fault = InjectedFileFault(FileOperation::remove, path);
-  OwnFile own;
-  if (fault == 0 && FindOwnFile(path, &own)) {
-    ForgetOwnFile(path);
-    if (!NamesOwnFile(path, own)) return;
+void CFile::Remove(const char* path) { RemoveRelative(AT_FDCWD, path, path); }
+
+void CFile::RemoveIn(const CFolder& folder, const char* name) {
+  char path[PATH_MAX];
+  if (!JoinFullPath(folder, name, path)) {
+    CFileException::ThrowOsError(ENAMETOOLONG, folder.GetPath() + name);
   }
-  if (fault == 0 && ::unlink(path) != 0) fault = errno;
-  if (fault != 0) CFileException::ThrowOsError(fault, path);
+  RemoveRelative(static_cast<int>(folder.m_hFolder), name, path);
 }

@@ -16,6 +16,8 @@
 #include "platform/core/file_exception.h"
 #include "platform/core/narrow_string.h"
 
+class CFolder;
+
 // What GetStatus reports and SetStatus applies.
 struct CFileStatus {
   time_t m_ctime = 0;  // creation on Windows; status change on POSIX, which keeps no creation
@@ -70,6 +72,11 @@ class CFile {
   // never through a symbolic link, never created anew, and emptied only once it is open. Any other
   // file at that name fails with access denied and is left as it is.
   bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
+  // Opens name, a file in the open folder, as Open does the path folder.GetPath() + name, which
+  // the file records and failures name; the file is found in that folder whatever has become of
+  // the path that led to it.
+  bool OpenIn(const CFolder& folder, const char* name, unsigned flags,
+              CFileException* error = nullptr);
 
   // Reads up to count bytes at the position; returns how many were read (0 at the end). A read
   // error throws CFileException; the bytes this Read took before it are lost to the caller,
@@ -116,13 +123,21 @@ class CFile {
   // the rename to must name it. Throws CFileException with from when the rename fails, and
   // access denied when from or, after the rename, to names anything else.
   static void Rename(const char* from, const char* to);
+  // Renames as Rename does, from and to being names in the open folder, whose full path
+  // followed by from is the path that the table of own files and failures know.
+  static void RenameIn(const CFolder& folder, const char* from, const char* to);
   // Removes the file at path. One of the program's own temporary files is removed only while
   // path still names it; a name that holds anything else by now is left alone.
   static void Remove(const char* path);
+  // Removes as Remove does the file name in the open folder (known by its full path there).
+  static void RemoveIn(const CFolder& folder, const char* name);
 
   Handle m_hFile = hFileNull;
 
  private:
+  // Open's work, name being found in folder (a CFolder handle, or the current directory's).
+  bool OpenRelative(intptr_t folder, const char* name, const char* path, unsigned flags,
+                    CFileException* error);
   [[noreturn]] void Fail(int error) const;
   // Writes what the buffer gathered; const so that GetLength can hand the buffer on too.
   void HandOn() const;

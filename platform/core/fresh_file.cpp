@@ -2,6 +2,7 @@
 // recorded in the table of own files before it exists and completed once it does.
 #include "platform/core/fresh_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +20,9 @@ bool ChangeOwner(int descriptor, uid_t owner, gid_t group) {
 // Completes the record of the file just created at descriptor as the program's own, with the
 // permissions it starts from: those of the regular file at replaces, whose owner and group it also
 // takes as far as the process may give them away, or those of a new file, less every bit that
-// widest lacks. Answers 0 or the errno.
-int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces, uint32_t widest) {
+// widest lacks; replaces is a name in folder. Answers 0 or the errno.
+int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const char* replaces,
+                  uint32_t widest) {
   struct stat created {};
   if (fstat(descriptor, &created) != 0) return errno;
   OwnFile own;
@@ -29,7 +31,8 @@ int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces,
   own.umask = ProcessUmask();
   own.startPermissions = 0666 & ~own.umask;
   struct stat replaced {};
-  if (replaces != nullptr && lstat(replaces, &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+  if (replaces != nullptr && fstatat(folder, replaces, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(replaced.st_mode)) {
     own.startPermissions = replaced.st_mode & 0777;
     // Only root may give a file away; anyone may give it a group of their own. Where neither
     // is allowed the file stays the process's, which is no failure.
@@ -47,30 +50,32 @@ int RecordOwnFile(int descriptor, const CString& fullPath, const char* replaces,
 
 }  // namespace
 
-FreshFileOutcome CreateFreshFile(const CString& path, CFile& file, const char* replaces,
-                                 uint32_t widest, CFileException* error) {
+FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFile& file,
+                                 const char* replaces, uint32_t widest, CFileException* error) {
   const unsigned mode = CFile::modeCreate | CFile::modeCreateNew | CFile::modeCreatePrivate |
                         CFile::modeWrite | CFile::shareExclusive;
+  const int in = static_cast<int>(folder.m_hFolder);
+  const CString path = folder.GetPath() + name;
   const CString fullPath = FullPath(path);
   // The name is recorded before the file is created, so that a signal that comes while the
   // file is being made finds it to remove.
   if (!RegisterOwnFile(fullPath, OwnFile())) CFileException::ThrowOsError(EMFILE, path);
   bool created;
   try {
-    created = file.Open(path, mode, error);
+    created = file.OpenIn(folder, name, mode, error);
   } catch (...) {
     // Open ran out of memory, possibly after it had created the file under this fresh name,
     // which nobody else can have taken meanwhile; unlink fails harmlessly if not.
     ForgetOwnFile(fullPath);
-    ::unlink(path);
+    ::unlinkat(in, name, 0);
     throw;
   }
   if (created) {
-    const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), fullPath, replaces, widest);
+    const int fault = RecordOwnFile(static_cast<int>(file.m_hFile), fullPath, in, replaces, widest);
     if (fault == 0) return FreshFileOutcome::created;
     file.Abort();
     ForgetOwnFile(fullPath);
-    ::unlink(path);
+    ::unlinkat(in, name, 0);
     CFileException::ThrowOsError(fault, path);
   }
   ForgetOwnFile(fullPath);

@@ -6,6 +6,7 @@
 
 #include "platform/core/file.h"
 #include "platform/core/file_exception.h"
+#include "platform/core/folder.h"
 #include "platform/core/narrow_string.h"
 
 enum class FreshFileOutcome {
@@ -14,14 +15,15 @@ enum class FreshFileOutcome {
   failed,     // error holds why the file could not be created
 };
 
-// Creates the file at path (none is expected there), never opening an existing file or
-// following a link, opens it into file with write access and exclusive sharing, and records it
-// as the program's own with the permissions CreateTemporaryFile gives (from replaces and
-// widest). A failure of the creation is stored in error. Throws CFileException with path when
-// the program holds too many own files already or the new file cannot be recorded (it is
-// removed again); an exception from memory passes on after the file, if made, is removed.
-FreshFileOutcome CreateFreshFile(const CString& path, CFile& file, const char* replaces,
-                                 uint32_t widest, CFileException* error);
+// Creates the file name in the open folder (none is expected there), never opening an existing
+// file or following a link, opens it into file with write access and exclusive sharing, and
+// records it as the program's own with the permissions CreateTemporaryFile gives (from the file
+// named replaces in folder and widest). A failure of the creation is stored in error. Throws
+// CFileException with folder.GetPath() + name when the program holds too many own files already
+// or the new file cannot be recorded (it is removed again); an exception from memory passes on
+// after the file, if made, is removed.
+FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFile& file,
+                                 const char* replaces, uint32_t widest, CFileException* error);
 
 // The process's identifier, which two processes running at once do not share.
 uint64_t ProcessNumber();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CFolder;
+
 enum class PathKind { missing, regularFile, directory, symbolicLink, other };
 
 // The kind of what path names; the last component is not followed when it is a symbolic link.
@@ -13,3 +15,6 @@ enum class PathKind { missing, regularFile, directory, symbolicLink, other };
 // When attributes is given and something stands there, it receives that thing's attribute word
 // (a link's own, not its target's) from the same query.
 PathKind GetPathKind(const char* path, uint32_t* attributes = nullptr);
+// The kind of name in the open folder, as GetPathKind gives that of folder.GetPath() + name,
+// the path that failures name; name is looked for in that folder, wherever it is by now.
+PathKind GetPathKindIn(const CFolder& folder, const char* name, uint32_t* attributes = nullptr);

@@ -29,15 +29,16 @@ CString FreshName() {
 
 }  // namespace
 
-CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces,
+CString CreateTemporaryFile(const CFolder& folder, CFile& file, const char* replaces,
                             uint32_t widest) {
   // The prepared exception is owned here until it is thrown, also when memory runs out.
   std::unique_ptr<CFileException, void (*)(CFileException*)> error(
       new CFileException, [](CFileException* unused) { unused->Delete(); });
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const CString name = FreshName();
     // Not const: it is moved out on success, since a copy could fail once the file exists.
-    CString path = folder + FreshName();
-    switch (CreateFreshFile(path, file, replaces, widest, error.get())) {
+    CString path = folder.GetPath() + name;
+    switch (CreateFreshFile(folder, name, file, replaces, widest, error.get())) {
       case FreshFileOutcome::created:
         return path;
       case FreshFileOutcome::nameTaken:

@@ -6,19 +6,20 @@
 #include <cstdint>
 
 #include "platform/core/file.h"
+#include "platform/core/folder.h"
 #include "platform/core/narrow_string.h"
 
-// Creates a new file in folder (empty: the current directory; otherwise it ends with '/')
-// under a name no file there has, ".tolvane-" followed by random letters and digits and
-// ".tmp", and opens it into file with write access; an existing file is never opened, not even
-// through a symbolic link. The file has the mode 0600 until CFile::Rename moves it; the
-// permissions it then gets, and that attribute words are applied to, start from those of the
-// regular file at replaces (whose owner and group it also takes where the process may give
-// them), or from 0666 less the umask when there is none; either way they keep no permission
-// bit that widest lacks, so that a file made from a private one is never readable by more
-// users than its source. Answers the path it created, folder followed by the name.
-// Throws CFileException with the path tried when the file cannot be created (a missing folder:
-// bad path; a folder that may not be written: access denied), and access denied when every
-// one of many fresh names is found taken, or too many files are the program's own already.
-CString CreateTemporaryFile(const CString& folder, CFile& file, const char* replaces = nullptr,
+// Creates a new file in the open folder under a name no file there has, ".tolvane-" followed
+// by random letters and digits and ".tmp", and opens it into file with write access; an
+// existing file is never opened, not even through a symbolic link. The file has the mode 0600
+// until CFile::Rename moves it; the permissions it then gets, and that attribute words are
+// applied to, start from those of the regular file named replaces in folder (whose owner and
+// group it also takes where the process may give them), or from 0666 less the umask when there
+// is none; either way they keep no permission bit that widest lacks, so that a file made from a
+// private one need not be readable by more users than its source. Answers the path it created,
+// folder.GetPath() followed by the name.
+// Throws CFileException with the path tried when the file cannot be created (a folder that may
+// not be written: access denied), and access denied when every one of many fresh names is
+// found taken, or too many files are the program's own already.
+CString CreateTemporaryFile(const CFolder& folder, CFile& file, const char* replaces = nullptr,
                             uint32_t widest = 0777);

@@ -32,9 +32,12 @@ bool MayPassUnnoticed(FileOperation operation) {
 }
 
 // The name an exception must carry for a failure on failedPath: the commands' temporary
-// files stand for the file they replace.
+// files, and the folders opened on the way to them, stand for the file they replace.
 std::string ExpectedName(const CommandScenario& scenario, const std::string& failedPath) {
-  return CommandScenario::IsTemporaryPath(failedPath) ? scenario.DestinationPath() : failedPath;
+  const std::string destination = scenario.DestinationPath();
+  const bool folderOnTheWay =
+      !failedPath.empty() && failedPath.back() == '/' && destination.starts_with(failedPath);
+  return CommandScenario::IsTemporaryPath(failedPath) || folderOnTheWay ? destination : failedPath;
 }
 
 TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {

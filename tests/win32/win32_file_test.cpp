@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "platform/core/folder.h"
 #include "platform/core/open_file.h"
 #include "platform/core/temporary_file.h"
 #include "platform/core/win32/wide_text.h"
@@ -239,19 +240,22 @@ TEST(Win32File, RenameOfAFileHeldOpenFailsAndKeepsBoth) {
 
 TEST(Win32File, TemporaryFilesAreFreshAndExclusive) {
   ScratchFolder folder;
-  const CString prefix = CString(folder.path().c_str()) + "\\";
+  CFolder in;
+  in.Open(CString(folder.path().c_str()) + "\\", CString());
   CFile first;
   CFile second;
-  const std::string a(CreateTemporaryFile(prefix, first));
-  const std::string b(CreateTemporaryFile(prefix, second));
+  const std::string a(CreateTemporaryFile(in, first));
+  const std::string b(CreateTemporaryFile(in, second));
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind(folder / ".tolvane-", 0), 0u);
   EXPECT_EQ(a.substr(a.size() - 4), ".tmp");
   // Held without sharing until it is closed.
   EXPECT_EQ(OpenFailure(a, kSourceMode).cause, CFileException::sharingViolation);
   const CaughtFileError missingFolder = CatchFileError([&] {
+    CFolder none;
+    none.Open(CString((folder / "none\\").c_str()), CString());
     CFile file;
-    CreateTemporaryFile(CString((folder / "none\\").c_str()), file);
+    CreateTemporaryFile(none, file);
   });
   EXPECT_EQ(missingFolder.cause, CFileException::badPath);
 }

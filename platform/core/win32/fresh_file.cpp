@@ -6,10 +6,11 @@
 
 // A new file here takes the permissions its folder hands down; neither the file it replaces nor
 // the widest permissions asked for change anything about them.
-FreshFileOutcome CreateFreshFile(const CString& path, CFile& file, const char*, uint32_t,
-                                 CFileException* error) {
+FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFile& file,
+                                 const char*, uint32_t, CFileException* error) {
   const unsigned mode =
       CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
+  const CString path = folder.GetPath() + name;
   bool created;
   try {
     created = file.Open(path, mode, error);

@@ -1,0 +1,103 @@
+// CFolder over a chain of descriptors, each folder opened inside the one before it.
+#include "platform/core/folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/core/fault_injection.h"
+#include "platform/core/file_exception.h"
+#include "platform/core/path.h"
+
+namespace {
+
+// O_PATH asks for no permission on the folder itself: a path through it needs only search
+// permission, and so does this.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Closes the descriptor it holds when a step fails on the way, memory included.
+class HeldDescriptor {
+ public:
+  ~HeldDescriptor() {
+    if (m_descriptor >= 0) ::close(m_descriptor);
+  }
+  int Get() const { return m_descriptor; }
+  void Replace(int descriptor) {
+    if (m_descriptor >= 0) ::close(m_descriptor);
+    m_descriptor = descriptor;
+  }
+  int Release() { return std::exchange(m_descriptor, -1); }
+
+ private:
+  int m_descriptor = -1;
+};
+
+[[noreturn]] void ThrowFolderError(int error, const CString& path) {
+  // A missing folder, or a file where a folder should be, makes a path that leads nowhere.
+  if (error == ENOENT || error == ENOTDIR) {
+    throw new CFileException(CFileException::badPath, error, path);
+  }
+  CFileException::ThrowOsError(error, path);
+}
+
+// Opens the folder name inside folder without following a link: O_NOFOLLOW with O_PATH opens
+// the link itself, which is then told apart from a folder. Answers the descriptor or -errno.
+int OpenFolderBelow(int folder, const char* name) {
+  const int descriptor = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return -errno;
+  struct stat status {};
+  int fault = 0;
+  if (fstat(descriptor, &status) != 0) {
+    fault = errno;
+  } else if (S_ISLNK(status.st_mode)) {
+    // Not there when the command looked at the folders: someone else's link, not ours to follow.
+    fault = ELOOP;
+  } else if (!S_ISDIR(status.st_mode)) {
+    fault = ENOTDIR;
+  }
+  if (fault == 0) return descriptor;
+  ::close(descriptor);
+  return -fault;
+}
+
+}  // namespace
+
+CFolder::~CFolder() {
+  if (m_hFolder != hFolderNull) ::close(static_cast<int>(m_hFolder));
+}
+
+void CFolder::Open(const CString& base, const CString& below) {
+  CString path = base;
+  HeldDescriptor folder;
+  int fault = InjectedFileFault(FileOperation::open, path);
+  if (fault == 0) {
+    folder.Replace(::open(base.IsEmpty() ? "." : static_cast<const char*>(base), kFolderFlags));
+    if (folder.Get() < 0) fault = errno;
+  }
+  if (fault != 0) ThrowFolderError(fault, path);
+  // Each pass opens one more folder of below inside the one held, whose path path is.
+  for (int start = 0; start < below.GetLength();) {
+    const int slash = below.Find('/', start);
+    const int end = slash < 0 ? below.GetLength() : slash;
+    const CString name = below.Left(end).Mid(start);
+    path += name + "/";
+    start = end + 1;
+    if (name.IsEmpty()) continue;
+    fault = InjectedFileFault(FileOperation::open, path);
+    const int next = fault == 0 ? OpenFolderBelow(folder.Get(), name) : -fault;
+    if (next < 0 && -next == ELOOP) {
+      throw new CFileException(CFileException::accessDenied, ELOOP, path);
+    }
+    if (next < 0) ThrowFolderError(-next, path);
+    folder.Replace(next);
+  }
+  CString fullPath = FullPath(path.IsEmpty() ? "." : static_cast<const char*>(path));
+  if (fullPath.str().back() != '/') fullPath += "/";
+  if (m_hFolder != hFolderNull) ::close(static_cast<int>(m_hFolder));
+  m_strPath = std::move(path);
+  m_strFullPath = std::move(fullPath);
+  m_hFolder = folder.Release();
+}

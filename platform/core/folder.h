@@ -1,0 +1,43 @@
+// CFolder: a folder held open by the system's handle, so that the files a command makes in it
+// are made in that very folder, even when someone who may write the folders on the way swaps
+// one of them for a symbolic link after the command looked at it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/narrow_string.h"
+
+class CFolder {
+ public:
+  // The system's handle, opaque here: a descriptor on POSIX; Win32 holds no handle (-1).
+  using Handle = intptr_t;
+  static constexpr Handle hFolderNull = -1;
+
+  CFolder() = default;
+  // Closes the folder; raises nothing.
+  ~CFolder();
+  CFolder(const CFolder&) = delete;
+  CFolder& operator=(const CFolder&) = delete;
+
+  // Opens the folder base (empty: the current directory; otherwise it ends with the separator),
+  // followed where it is a link as the user named it, and then each folder of below (relative,
+  // its parts separated by '/' and ending with '/', or empty) one by one inside the previous
+  // one, none of them through a symbolic link or a reparse point. GetPath() is then
+  // base + below. Throws CFileException with the path of the folder that fails: bad path when
+  // it is missing or not a folder, access denied when a folder below base is a symbolic link
+  // (someone swapped it in) or may not be searched, and the system's cause otherwise; bad path
+  // also when the full path is too long.
+  void Open(const CString& base, const CString& below);
+
+  // The folder's path as given to Open, ending with the separator unless empty.
+  const CString& GetPath() const { return m_strPath; }
+  // The folder's full path, ending with the separator: the names of its files that the table
+  // of own files and failures know begin with it.
+  const CString& GetFullPath() const { return m_strFullPath; }
+
+  Handle m_hFolder = hFolderNull;
+
+ private:
+  CString m_strPath;
+  CString m_strFullPath;
+};
