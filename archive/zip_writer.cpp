@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "archive/dos_time.h"
+#include "archive/little_endian.h"
 #include "archive/raw_deflate.h"
 #include "archive/utf8_text.h"
 #include "archive/zip_exception.h"
 #include "archive/zip_format.h"
+#include "archive/zip_trailer.h"
 #include "platform/core/memory.h"
 
 using namespace zip_format;
@@ -44,15 +46,6 @@ uint32_t FlagFromName(const CString& name) {
 constexpr uint32_t kLocalZip64FieldSize = kExtraRecordHeaderSize + kZip64LocalSizesLength;
 // The central Zip64 field at its longest: both sizes and the local header offset.
 constexpr uint32_t kCentralZip64FieldSize = kExtraRecordHeaderSize + 3 * kZip64ValueSize;
-
-// What a 32-bit field holds for value: the value, or the marker that defers to Zip64.
-uint32_t FieldValue(uint64_t value) {
-  return value < kZip64Marker ? static_cast<uint32_t>(value) : kZip64Marker;
-}
-
-void StoreLittleEndian(unsigned char* bytes, uint64_t value, uint32_t width) {
-  for (uint32_t i = 0; i < width; ++i, value >>= 8) bytes[i] = static_cast<unsigned char>(value);
-}
 
 // The central Zip64 field for the values that do not fit their fields, in the field's order,
 // written to field; returns its length, 0 when every value fits.
@@ -341,9 +334,9 @@ void CZipWriter::AppendCentralHeader() {
   unsigned char zip64Field[kCentralZip64FieldSize];
   const uint32_t zip64Length = CentralZip64Field(values, zip64Field);
   PutValue(kCentralCrc, entry.crc, kLongFieldWidth);
-  PutValue(kCentralCompressedSize, FieldValue(values[1]), kLongFieldWidth);
-  PutValue(kCentralUncompressedSize, FieldValue(values[0]), kLongFieldWidth);
-  PutValue(kCentralLocalHeaderOffset, FieldValue(values[2]), kLongFieldWidth);
+  PutValue(kCentralCompressedSize, LongFieldValue(values[1]), kLongFieldWidth);
+  PutValue(kCentralUncompressedSize, LongFieldValue(values[0]), kLongFieldWidth);
+  PutValue(kCentralLocalHeaderOffset, LongFieldValue(values[2]), kLongFieldWidth);
   const bool zip64 = entry.largeEntry || zip64Length > 0;
   PutValue(kCentralVersionNeeded, zip64 ? kVersionNeededZip64 : kVersionNeeded, kShortFieldWidth);
   // The Zip64 field goes between the name and the caller's extra field.
@@ -384,44 +377,9 @@ void CZipWriter::Close(CString comment) {
   if (m_storage.inEntry != 0) CloseEntry();
   const uint64_t start = m_storage.file.GetPosition();
   const uint64_t size = m_storage.centralDir.WriteTo(m_storage.file);
-  if (start >= kZip64Marker || size >= kZip64Marker || m_storage.entryCount >= kZip64CountMarker) {
-    WriteZip64EndRecords(start, size);
-  }
-  WriteEndRecord(start, size, comment);
-  m_storage.file.Close();
-}
-
-void CZipWriter::WriteZip64EndRecords(uint64_t centralDirOffset, uint64_t centralDirSize) {
-  const uint64_t recordOffset = centralDirOffset + centralDirSize;
-  PutValueToFile(kZip64EndRecordSignature, kLongFieldWidth);
-  PutZip64ValueToFile(kZip64EndRecordSize - kZip64EndRecordLead);
-  PutValueToFile(kVersionMadeBy, kShortFieldWidth);
-  PutValueToFile(kVersionNeededZip64, kShortFieldWidth);
-  PutValueToFile(0, kLongFieldWidth);  // this disk
-  PutValueToFile(0, kLongFieldWidth);  // disk where the central directory starts
-  PutZip64ValueToFile(m_storage.entryCount);
-  PutZip64ValueToFile(m_storage.entryCount);
-  PutZip64ValueToFile(centralDirSize);
-  PutZip64ValueToFile(centralDirOffset);
-  PutValueToFile(kZip64LocatorSignature, kLongFieldWidth);
-  PutValueToFile(0, kLongFieldWidth);  // disk of the Zip64 end record
-  PutZip64ValueToFile(recordOffset);
-  PutValueToFile(1, kLongFieldWidth);  // disks in all
-}
-
-void CZipWriter::WriteEndRecord(uint64_t centralDirOffset, uint64_t centralDirSize,
-                                const CString& comment) {
-  const uint32_t entries = m_storage.entryCount < kZip64CountMarker
-                               ? static_cast<uint32_t>(m_storage.entryCount)
-                               : kZip64CountMarker;
-  const unsigned commentLength = static_cast<unsigned>(comment.GetLength());
-  PutValueToFile(kEndRecordSignature, kLongFieldWidth);
-  PutValueToFile(0, kShortFieldWidth);  // this disk
-  PutValueToFile(0, kShortFieldWidth);  // disk where the central directory starts
-  PutValueToFile(entries, kShortFieldWidth);
-  PutValueToFile(entries, kShortFieldWidth);
-  PutValueToFile(FieldValue(centralDirSize), kLongFieldWidth);
-  PutValueToFile(FieldValue(centralDirOffset), kLongFieldWidth);
-  PutValueToFile(commentLength, kShortFieldWidth);
+  unsigned char trailer[kLongestTrailer];
+  const uint32_t length = BuildTrailer({start, size, m_storage.entryCount, commentLength}, trailer);
+  m_storage.file.Write(trailer, length);
   if (commentLength > 0) m_storage.file.Write(static_cast<const char*>(comment), commentLength);
+  m_storage.file.Close();
 }

@@ -190,8 +190,6 @@ class CZipWriter : public CZipFileBase {
   // with the Zip64 field that the values which do not fit need.
   void AppendCentralHeader();
   void PatchLocalHeader();
-  void WriteZip64EndRecords(uint64_t centralDirOffset, uint64_t centralDirSize);
-  void WriteEndRecord(uint64_t centralDirOffset, uint64_t centralDirSize, const CString& comment);
 
   ZipWriterStorage m_storage;
   uint64_t m_entryDataStart = 0;  // file position of the open entry's first data byte
