@@ -32,15 +32,21 @@ struct ZipEntryInfo {
 
 // The state of the one entry open for reading.
 struct ZipReadEntry {
+  // A stored entry is copied through a window of this size.
   static constexpr uint32_t kInputBufferSize = 16384;
-  // A deflated entry is inflated ahead into this much room and served from there: zlib's fast
-  // loop needs 258 bytes of output room, so output steps of the callers' 2048 bytes would send
-  // the last part of every step through its slow path. Unzipping 8 MiB of text took 151.5,
-  // 148.8, 147.2 and 146.4 million instructions with 32, 64, 128 and 256 KiB (155.2 million
-  // for inflating in 2048-byte steps): 128 KiB keeps most of the gain at half the memory.
-  static constexpr uint32_t kOutputBufferSize = 128 * 1024;
+  // A deflated entry is read in pieces of up to this size and inflated ahead into up to
+  // kOutputBufferSize of room, then served from there. zlib's fast loop needs 258 bytes of
+  // output room, so output steps of the callers' 2048 bytes would send the last part of every
+  // step through its slow path; and every inflate call ends by copying up to 32 KiB of its
+  // output into zlib's window, so each call should take as much input and give as much output
+  // as it can. Both buffers are no larger than the entry's sizes need. The sizes are chosen by
+  // instruction counts (bench/RESULTS.md): smaller ones leave unzip measurably above a plain
+  // inflate into large blocks.
+  static constexpr uint32_t kInflateInputBufferSize = 512 * 1024;
+  static constexpr uint32_t kOutputBufferSize = 512 * 1024;
 
   unsigned char* inputBuffer;
+  uint32_t inputBufferSize;
   z_stream stream;
   uint64_t posInArchive;
   int streamInitialised;
@@ -56,6 +62,7 @@ struct ZipReadEntry {
   // A deflated entry's inflated bytes not yet delivered lie in outputBuffer from outputStart to
   // outputEnd; inflateRemaining bytes of the entry are not inflated yet.
   unsigned char* outputBuffer;
+  uint32_t outputBufferSize;
   uint32_t outputStart;
   uint32_t outputEnd;
   uint64_t inflateRemaining;
@@ -117,11 +124,12 @@ class CZipReader : public CZipFileBase {
   // Delivers up to size bytes of the open entry; fewer only at its end, 0 when nothing is
   // left. Raises ZIPERR_BAD_PARAMETER with no entry open; damaged data as zlib's code or
   // ZIPERR_BAD_ARCHIVE.
-  // A deflated entry is inflated ahead, up to 128 KiB at a time, and the pieces are served from
-  // there: the bytes and the pieces are those of inflating straight into the caller's buffer,
-  // and damaged data is raised by the read that needs the bytes beyond the damage, with one
-  // difference. The archive's file is read ahead as well, so a file that cannot be read (a
-  // CFileException) may be reported by an earlier read than the one whose bytes lie there.
+  // A deflated entry is read and inflated ahead, up to 512 KiB at a time (kOutputBufferSize),
+  // and the pieces are served from there: the bytes and the pieces are those of inflating straight
+  // into the caller's buffer, and damaged data is raised by the read that needs the bytes beyond
+  // the damage, with one difference. The archive's file is read ahead as well, so a file that
+  // cannot be read (a CFileException) may be reported by an earlier read than the one whose bytes
+  // lie there.
   int32_t ReadEntryData(void* buffer, uint32_t size);
   // Ends reading the open entry; raises ZIPERR_CRC_MISMATCH when all of it was delivered and
   // its CRC-32 differs from the stored one, ZIPERR_BAD_ARCHIVE when it ended short.
@@ -171,7 +179,8 @@ class CZipReader : public CZipFileBase {
   // answers its length; answers FALSE when the records hold none.
   bool FindZip64Field(uint64_t extraStart, uint32_t extraLength, uint32_t* dataLength);
   uint64_t Zip64Value();
-  // Allocates the entry's window, and for a deflated entry its output buffer.
+  // Allocates the entry's window, and for a deflated entry its output buffer, each no larger
+  // than the current entry's sizes need.
   void CreateReadEntry(bool deflated);
   void ReleaseReadEntry();
   // Fills an empty window from the entry's compressed data; answers FALSE when the archive ends

@@ -1,4 +1,4 @@
-// CZipReader: extracting the current entry's data through the 16384-byte window, stored or
+// CZipReader: extracting the current entry's data through its window, stored or
 // inflated ahead into the entry's output buffer, with the CRC-32 test when it is closed.
 #include <zlib.h>
 
@@ -15,17 +15,26 @@ namespace {
 // ReadEntryData returns a signed count, so one call delivers at most this many bytes.
 constexpr uint32_t kMaxDelivery = 0x7FFFFFFF;
 
+// The size of a buffer that holds up to limit bytes of data of which size bytes are left; at
+// least 1, so that an empty entry's buffer is a block like any other.
+uint32_t BufferSizeFor(uint64_t size, uint32_t limit) {
+  return static_cast<uint32_t>(std::max<uint64_t>(1, std::min<uint64_t>(size, limit)));
+}
+
 }  // namespace
 
 void CZipReader::CreateReadEntry(bool deflated) {
-  unsigned char* window =
-      static_cast<unsigned char*>(AllocateMemory(ZipReadEntry::kInputBufferSize));
+  const ZipEntryInfo& info = m_storage.currentInfo;
+  const uint32_t inputSize =
+      deflated ? BufferSizeFor(info.compressedSize, ZipReadEntry::kInflateInputBufferSize)
+               : ZipReadEntry::kInputBufferSize;
+  const uint32_t outputSize =
+      deflated ? BufferSizeFor(info.uncompressedSize, ZipReadEntry::kOutputBufferSize) : 0;
+  unsigned char* window = static_cast<unsigned char*>(AllocateMemory(inputSize));
   unsigned char* output = nullptr;
   ZipReadEntry* entry = nullptr;
   try {
-    if (deflated) {
-      output = static_cast<unsigned char*>(AllocateMemory(ZipReadEntry::kOutputBufferSize));
-    }
+    if (deflated) output = static_cast<unsigned char*>(AllocateMemory(outputSize));
     entry = static_cast<ZipReadEntry*>(AllocateMemory(sizeof(ZipReadEntry)));
   } catch (CMemoryException*) {
     FreeMemory(output);
@@ -35,7 +44,9 @@ void CZipReader::CreateReadEntry(bool deflated) {
   // All zero: no stream yet, crc 0, total out 0, nothing ended short, nothing inflated ahead.
   std::memset(entry, 0, sizeof(ZipReadEntry));
   entry->inputBuffer = window;
+  entry->inputBufferSize = inputSize;
   entry->outputBuffer = output;
+  entry->outputBufferSize = outputSize;
   m_storage.readEntry = entry;
 }
 
@@ -101,8 +112,8 @@ int32_t CZipReader::ReadEntryData(void* buffer, uint32_t size) {
 
 bool CZipReader::RefillWindow(ZipReadEntry* entry) {
   if (entry->stream.avail_in > 0 || entry->compressedRemaining == 0) return true;
-  const uint32_t n = static_cast<uint32_t>(
-      std::min<uint64_t>(entry->compressedRemaining, ZipReadEntry::kInputBufferSize));
+  const uint32_t n =
+      static_cast<uint32_t>(std::min<uint64_t>(entry->compressedRemaining, entry->inputBufferSize));
   m_storage.file.Seek(static_cast<int64_t>(entry->bytesBeforeArchive + entry->posInArchive),
                       CFile::begin);
   if (m_storage.file.Read(entry->inputBuffer, n) < n) return false;
@@ -155,8 +166,8 @@ void CZipReader::DeliverInflated(ZipReadEntry* entry, unsigned char* buffer, uin
 void CZipReader::InflateAhead(ZipReadEntry* entry) {
   z_stream& stream = entry->stream;
   stream.next_out = entry->outputBuffer;
-  stream.avail_out = static_cast<uInt>(
-      std::min<uint64_t>(ZipReadEntry::kOutputBufferSize, entry->inflateRemaining));
+  stream.avail_out =
+      static_cast<uInt>(std::min<uint64_t>(entry->outputBufferSize, entry->inflateRemaining));
   const uLong totalBefore = stream.total_out;
   int failure = 0;
   bool streamEnded = false;
