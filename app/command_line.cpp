@@ -1,6 +1,7 @@
 // The command line: parses the arguments, runs the command and reports its failure.
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
 #include "app/progress_line.h"
+#include "archive/parallel_deflate.h"
 #include "archive/zip_exception.h"
 #include "platform/core/exception.h"
 #include "platform/core/monotonic_clock.h"
@@ -28,6 +30,10 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// Without -j, zip deflates on one thread per processor, but on no more threads than whose
+// blocks and zlib streams fit in this much memory: every thread holds a zlib stream and blocks
+// of its own, so on a machine with many processors the memory would grow with them.
+constexpr uint64_t kDefaultDeflateMemory = 3 << 20;
 
 constexpr const char* kUsage =
     "Usage: tolvane                        open the Tolvane dialog\n"
@@ -42,8 +48,8 @@ constexpr const char* kUsage =
     "                                      message box; the last form unzips\n"
     "Options:\n"
     "  -q, --quiet   print nothing but failures, and no progress line\n"
-    "  -j, --jobs N  deflate files of 4 MiB and more on N threads (default: one per processor);\n"
-    "                -j 1 writes the data a single deflate stream gives\n"
+    "  -j, --jobs N  deflate files of 4 MiB and more on N threads (default: one per processor,\n"
+    "                as many as fit in 3 MiB); -j 1 writes the data a single deflate stream gives\n"
     "  --desktop     show outcomes in message boxes, not on the terminal\n"
     "  --            end the options: later words are names, even when they begin with '-'\n";
 
@@ -146,7 +152,10 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
   }
   CProgressObserver* observer = progress ? &*progress : nullptr;
   if (options.command == "zip") {
-    const unsigned threads = options.jobs != 0 ? options.jobs : ProcessorCount();
+    const unsigned threads =
+        options.jobs != 0
+            ? options.jobs
+            : std::min(ProcessorCount(), CParallelDeflate::ThreadsWithin(kDefaultDeflateMemory));
     const int status = Run(err, progress, [&] { ZipFiles(options.operands, observer, threads); });
     if (status == kExitSuccess && !options.quiet) std::fputs("Add to zip finished.\n", out);
     return status;

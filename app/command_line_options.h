@@ -11,7 +11,7 @@ struct CommandLineOptions {
   bool help = false;
   bool version = false;
   bool quiet = false;    // no "Add to zip finished." and no progress line
-  unsigned jobs = 0;     // zip's deflate threads (-j, --jobs); 0: every processor
+  unsigned jobs = 0;     // zip's deflate threads (-j, --jobs); 0: the default
   bool desktop = false;  // outcomes in message boxes, as when a file manager starts the program
   // The first operand: "zip", "unzip", or empty when there is none.
   std::string command;

@@ -50,6 +50,22 @@ struct ParallelDeflateBlock {
 
 namespace {
 
+// What one deflate stream at kDeflateMemLevel allocates: zlib's own figure for its window,
+// hash chains and pending output, (1 << (windowBits + 2)) + (1 << (memLevel + 9)), and a
+// margin for its state record.
+constexpr uint64_t kStreamMemory = (uint64_t{1} << (-zip_format::kRawDeflateWindowBits + 2)) +
+                                   (uint64_t{1} << (kDeflateMemLevel + 9)) + 8 * 1024;
+
+// The room for a block's output: zlib's bound, and a sync flush's empty stored block (5 bytes)
+// and up to a byte of bits.
+unsigned OutputCapacity(unsigned blockSize) {
+  return static_cast<unsigned>(compressBound(blockSize)) + 16;
+}
+
+// The blocks of the ring for threads workers: enough that every worker has one to deflate,
+// one is being filled and one waits to be written.
+unsigned BlockCount(unsigned threads) { return threads + 2; }
+
 // Deflates block with stream, as the class comment says; sets everything but done.
 void DeflateBlock(ParallelDeflateBlock& block, z_stream& stream) {
   int status = deflateReset(&stream);
@@ -103,18 +119,28 @@ int ParallelDeflateStreams::Add(int level) {
   return status;
 }
 
+uint64_t CParallelDeflate::MemoryFor(unsigned threads, unsigned blockSize) {
+  const uint64_t block = uint64_t{kDeflateWindowSize} + blockSize + OutputCapacity(blockSize);
+  return threads * kStreamMemory + BlockCount(threads) * block;
+}
+
+unsigned CParallelDeflate::ThreadsWithin(uint64_t budget, unsigned blockSize) {
+  unsigned threads = 1;
+  while (MemoryFor(threads + 1, blockSize) <= budget) ++threads;
+  return threads;
+}
+
 CParallelDeflate::CParallelDeflate(CZipWriter& writer, int level, unsigned threads,
                                    unsigned blockSize)
     : m_writer(writer), m_blockSize(blockSize), m_streams(std::max(threads, 1u)) {
   assert(blockSize >= kDeflateWindowSize);
   threads = std::max(threads, 1u);
   while (m_streams.Count() < threads) m_writer.CheckError(m_streams.Add(level));
-  // A sync flush adds an empty stored block (5 bytes) and up to a byte of bits to the bound.
-  const unsigned capacity = static_cast<unsigned>(deflateBound(&m_streams[0], blockSize)) + 16;
+  const unsigned capacity = OutputCapacity(blockSize);
   try {
-    m_blocks.reserve(threads + 2);
+    m_blocks.reserve(BlockCount(threads));
     m_threads.reserve(threads);
-    for (unsigned i = 0; i < threads + 2; ++i) {
+    for (unsigned i = 0; i < BlockCount(threads); ++i) {
       m_blocks.push_back(std::make_unique<ParallelDeflateBlock>(blockSize, capacity));
     }
   } catch (const std::bad_alloc&) {

@@ -39,13 +39,22 @@ class ParallelDeflateStreams {
 // stream, which goes to the writer's open entry through WriteDeflatedEntryData, block by block
 // with each block's CRC-32 and size, on the calling thread. Worker threads only deflate and
 // compute CRC-32s; every allocation, write and exception happens on the calling thread. Memory
-// is bounded: threads + 2 blocks, each with its input and output, and one zlib stream per thread.
+// is bounded: threads + 2 blocks, each with its input and output, and one zlib stream per thread
+// (MemoryFor).
 class CParallelDeflate {
  public:
-  // Measured on text (bench/archive_bench, BM_ParallelDeflate, and 100 MiB of documentation):
-  // blocks of 64 KiB to 1 MiB all deflate to within 0.1 % of the single stream's size, and
-  // larger blocks were no faster; 128 KiB keeps the memory of 15 threads under 9 MiB.
-  static constexpr unsigned kDefaultBlockSize = 128 * 1024;
+  // Every block is primed with the 32 KiB before it, which costs deflate work and memory in
+  // proportion to the number of blocks; every block in flight holds its input and output. The
+  // size is chosen by measurement (bench/RESULTS.md): 64 KiB deflates to within a small
+  // fraction of a per cent of the single stream, and lets more threads run in the same memory
+  // than larger blocks do.
+  static constexpr unsigned kDefaultBlockSize = 64 * 1024;
+
+  // The bytes the blocks and zlib streams of threads workers take with blocks of blockSize:
+  // what the object allocates beside the writer's own memory.
+  static uint64_t MemoryFor(unsigned threads, unsigned blockSize = kDefaultBlockSize);
+  // The most threads, at least 1, whose MemoryFor(threads, blockSize) is within budget.
+  static unsigned ThreadsWithin(uint64_t budget, unsigned blockSize = kDefaultBlockSize);
 
   // Prepares threads workers (at least one) deflating at level into writer's open entry, which
   // must have taken no data yet. Throws CMemoryException when the blocks or zlib's state

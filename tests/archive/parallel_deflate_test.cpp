@@ -8,6 +8,18 @@
 #include <string>
 #include <vector>
 
+// glibc's allocator keeps the statistics the memory test reads; a sanitizer's does not.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TOLVANE_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(TOLVANE_SANITIZED_ALLOCATOR)
+#define TOLVANE_ALLOCATOR_STATISTICS 1
+#include <malloc.h>
+#endif
+
 #include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
 #include "tests/support/caught_zip_error.h"
@@ -120,6 +132,37 @@ TEST(ParallelDeflate, ALevelZlibRefusesIsRaisedByTheWriter) {
   WriteEntry(writer, EntryToWrite{"data", ""});
   const CaughtZipError error = CatchZipError([&] { CParallelDeflate deflate(writer, 12, 2); });
   EXPECT_EQ(error.cause, CZipException::streamError);
+}
+
+// The memory a default zip may take is budgeted by MemoryFor: it holds what the object
+// allocates, within a small margin, and ThreadsWithin gives the most threads a budget allows.
+TEST(ParallelDeflate, MemoryForHoldsWhatTheThreadsAllocate) {
+#if defined(TOLVANE_ALLOCATOR_STATISTICS)
+  ScratchFolder folder;
+  CZipWriter writer((folder / "memory.zip").c_str(), false);
+  WriteEntry(writer, EntryToWrite{"data", ""});
+  for (const unsigned threads : {1u, 4u}) {
+    const size_t before = mallinfo2().uordblks;
+    CParallelDeflate deflate(writer, 9, threads);
+    const size_t allocated = mallinfo2().uordblks - before;
+    const uint64_t budgeted = CParallelDeflate::MemoryFor(threads);
+    EXPECT_LE(allocated, budgeted) << threads << " threads";
+    EXPECT_GE(allocated, budgeted * 19 / 20) << threads << " threads";
+  }
+#else
+  GTEST_SKIP() << "the allocator keeps no statistics";
+#endif
+}
+
+TEST(ParallelDeflate, ThreadsWithinIsTheMostThreadsTheBudgetHolds) {
+  for (const unsigned threads : {1u, 2u, 6u, 15u}) {
+    const uint64_t memory = CParallelDeflate::MemoryFor(threads);
+    EXPECT_EQ(CParallelDeflate::ThreadsWithin(memory), threads);
+    EXPECT_EQ(CParallelDeflate::ThreadsWithin(CParallelDeflate::MemoryFor(threads + 1) - 1),
+              threads);
+    EXPECT_LT(memory, CParallelDeflate::MemoryFor(threads + 1));
+  }
+  EXPECT_EQ(CParallelDeflate::ThreadsWithin(0), 1u);
 }
 
 }  // namespace
