@@ -26,8 +26,8 @@
 // leaves no file behind, and whatever stood under its name is unchanged.
 // A progress observer, when given, hears of each source and of every block read from it.
 // With threads above 1, a file of 4 MiB and more is deflated on that many threads
-// (CParallelDeflate): the data inflates to the same bytes, within about 0.1 % of the size of
-// one stream's; with 1, and for smaller files, the deflate data is the one stream's exactly.
-// The dialog zips on one thread.
+// (CParallelDeflate): the data inflates to the same bytes, within a fraction of a per cent of
+// the size of one stream's; with 1, and for smaller files, the deflate data is the one stream's
+// exactly. The dialog zips on one thread.
 void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress = nullptr,
               unsigned threads = 1);

@@ -22,7 +22,7 @@ void KeepFreedMemory() {
   // glibc returns the top of its heap to the system once more than 128 KiB lie free there, and
   // maps blocks of 128 KiB or more one by one; setting either fixes both thresholds, which it
   // would otherwise move as the program frees mapped blocks. A file's buffers and zlib's state
-  // are blocks of at most 256 KiB, some 600 KiB in all: below both limits, so each file reuses
+  // are blocks of at most 512 KiB, some 1.5 MiB in all: below both limits, so each file reuses
   // the pages the one before it touched.
   constexpr int kMappedBlockSize = 1 << 20;
   constexpr int kKeptFreeSize = 8 << 20;
