@@ -67,7 +67,8 @@ zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
 # One thread: the single deflate stream the floor makes too (the command line's default is every
 # processor for large files; the parallel zip has its own table below).
 zip_tolvane() { cmd=("$tolvane" zip -j 1 "$dir/$name"); }
-zip_every_core() { cmd=("$tolvane" zip "$dir/$name"); }  # the default: every processor
+# The default: one thread per processor, as many as its memory budget holds.
+zip_every_core() { cmd=("$tolvane" zip "$dir/$name"); }
 zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
 zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
 zip_bsdtar() {
@@ -327,10 +328,11 @@ instructions_of() {  # prints the instructions the command in cmd executes
   fi
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind"
 }
+declare -A unzip_ir_ratio=()
 if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
   printf '\n== instructions (callgrind) on the first %d KiB of each input\n' $((slice_bytes >> 10))
-  printf '%-11s %11s %11s %7s | %11s %11s %7s\n' input "zip floor" tolvane ratio \
-    "unzip piec." tolvane ratio
+  printf '%-11s %11s %11s %7s | %11s %11s %11s %7s %7s\n' input "zip floor" tolvane ratio \
+    "unzip floor" pieces tolvane /floor /pieces
   for input in "${large_inputs[@]}"; do
     dir=$work/instructions/$input name=slice
     mkdir -p "$dir"
@@ -339,12 +341,16 @@ if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
     zip_tolvane; zip_tolvane_ir=$(instructions_of)
     raw=$dir/$name.raw
     mv "$dir/$name" "$dir/$name.source"
+    unzip_floor; unzip_floor_ir=$(instructions_of)
+    rm "$dir/$name"
     unzip_pieces; pieces_ir=$(instructions_of)
     rm "$dir/$name"
     unzip_tolvane; unzip_tolvane_ir=$(instructions_of)
     cmp -s "$dir/$name" "$dir/$name.source" || { echo "run.sh: $input slice extracted wrongly" >&2; status=1; }
-    printf '%-11s %11s %11s %7s | %11s %11s %7s\n' "$input" "$zip_floor_ir" "$zip_tolvane_ir" \
-      "$(ratio "$zip_tolvane_ir" "$zip_floor_ir")" "$pieces_ir" "$unzip_tolvane_ir" \
+    unzip_ir_ratio[$input]=$(ratio "$unzip_tolvane_ir" "$unzip_floor_ir")
+    printf '%-11s %11s %11s %7s | %11s %11s %11s %7s %7s\n' "$input" "$zip_floor_ir" \
+      "$zip_tolvane_ir" "$(ratio "$zip_tolvane_ir" "$zip_floor_ir")" "$unzip_floor_ir" \
+      "$pieces_ir" "$unzip_tolvane_ir" "${unzip_ir_ratio[$input]}" \
       "$(ratio "$unzip_tolvane_ir" "$pieces_ir")"
   done
 fi
@@ -392,7 +398,7 @@ for size in $((1 << 20)) "$big_bytes"; do
   cmp -s "$dir/$name" "$dir/$name.source" || { echo "run.sh: $name extracted wrongly" >&2; status=1; }
   rm -f "$dir/$name" "$dir/$name.source" "$dir/$name.zip"
 done
-printf '\n== peak memory of tolvane (KiB), 1 MiB file vs %d MiB file (zip -j 1; zip-all: %d threads)\n' \
+printf '\n== peak memory of tolvane (KiB), 1 MiB file vs %d MiB file (zip -j 1; zip-all: the default on %d CPUs)\n' \
   $((big_bytes >> 20)) "$(nproc)"
 for direction in zip zip-all unzip; do
   printf '%-6s %8s %8s\n' "$direction" "${memory[$direction $((1 << 20))]}" \
@@ -429,6 +435,9 @@ done
 for input in "${large_inputs[@]}"; do
   ur=${unzip_ratio[$input tolvane]}
   verdict "unzip $input <= 1.03 x floor ($ur)" "$ur <= 1.03"
+  [ -z "${unzip_ir_ratio[$input]:-}" ] ||
+    verdict "unzip $input <= 1.03 x floor by instructions (${unzip_ir_ratio[$input]})" \
+      "${unzip_ir_ratio[$input]} <= 1.03"
   for peer in "${peers[@]}"; do
     if [ "$peer" = bsdtar ]; then
       verdict "unzip $input level with bsdtar within 2% ($ur vs ${unzip_ratio[$input bsdtar]})" \
@@ -460,6 +469,9 @@ for direction in zip unzip; do
   small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}
   verdict "$direction peak memory flat within 1 MiB ($small vs $big KiB)" \
     "$big - $small <= 1024 && $small - $big <= 1024"
+done
+for direction in zip zip-all unzip; do
+  small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}
   verdict "$direction peak memory <= 6 MiB ($big KiB)" "$small <= 6144 && $big <= 6144"
 done
 exit $status
