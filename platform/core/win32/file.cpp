@@ -12,6 +12,7 @@
 #include "platform/core/file_attributes.h"
 #include "platform/core/path.h"
 #include "platform/core/win32/file_time.h"
+#include "platform/core/win32/own_files.h"
 #include "platform/core/win32/wide_text.h"
 #include "platform/core/win32/windows_api.h"
 
@@ -96,11 +97,15 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   if (fault == 0 && changes && !exclusive && IsReadOnlyFile(path)) fault = ERROR_ACCESS_DENIED;
   CString fullPath;
   if (fault == 0 && !TryFullPath(path, fullPath)) fault = ERROR_INVALID_NAME;
+  const bool ownFile = fault == 0 && IsOwnFile(fullPath);
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (fault == 0) {
     // A handle is never inherited: a started process must not keep the file open.
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
-    handle = CreateFileW(SystemPath(path).c_str(), AccessFor(flags), ShareFor(flags), &security,
+    // An interrupted program marks its own files for removal through the handles they are open
+    // at, since nobody may delete them while they are open.
+    const DWORD access = AccessFor(flags) | (ownFile ? DELETE : 0);
+    handle = CreateFileW(SystemPath(path).c_str(), access, ShareFor(flags), &security,
                          DispositionFor(flags), FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) fault = GetLastError();
   }
@@ -111,6 +116,7 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
     return false;
   }
   m_hFile = reinterpret_cast<Handle>(handle);
+  if (ownFile) SetOwnFileHandle(fullPath, m_hFile);
   m_strFilePath = std::move(fullPath);
   m_position = 0;
   m_pendingBytes = 0;
@@ -296,10 +302,12 @@ void CFile::Rename(const char* from, const char* to) {
     fault = GetLastError();
   }
   if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), from);
+  ForgetOwnFile(from);
 }
 
 void CFile::Remove(const char* path) {
   DWORD fault = Injected(FileOperation::remove, path);
+  if (fault == 0) ForgetOwnFile(path);
   if (fault == 0 && !DeleteFileW(SystemPath(path).c_str())) fault = GetLastError();
   if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), path);
 }
