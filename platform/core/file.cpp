@@ -1,4 +1,5 @@
-// CFile over POSIX descriptors, with a write buffer that gathers small writes.
+// CFile over POSIX descriptors: the raw calls behind its FileBuffer, and the file system's
+// own operations.
 #include "platform/core/file.h"
 
 #include <fcntl.h>
@@ -6,10 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/core/calendar_time.h"
@@ -21,18 +20,6 @@
 #include "platform/core/path.h"
 
 namespace {
-
-// Large enough that header fields written one by one and 16 KiB data pieces reach the system
-// in few calls; small enough to keep a command's memory flat.
-constexpr size_t kWriteBufferSize = 256 * 1024;
-// Reads smaller than this are served from a read-ahead block of this size, so that records
-// read field by field and data read in small pieces cost one system call per block; it fits
-// the processor's second-level cache, from which the pieces are copied.
-constexpr size_t kReadBufferSize = 64 * 1024;
-// What a small read right after a jump reads ahead: enough for the record found there, which
-// the reader reads field by field and often again, little enough for the end-record search
-// that steps backwards through the file.
-constexpr size_t kJumpBlockSize = 4 * 1024;
 
 // A writer's truncating create empties the file after opening it, and only when it holds
 // data. Truncating an empty file with O_TRUNC is not free: ext4 then writes the file's new
@@ -191,8 +178,6 @@ struct timespec TimespecFor(time_t time) {
 
 }  // namespace
 
-CFile::~CFile() { Abort(); }
-
 bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   return OpenRelative(AT_FDCWD, path, path, flags, error);
 }
@@ -250,17 +235,13 @@ bool CFile::OpenRelative(intptr_t folder, const char* name, const char* path, un
   }
   m_hFile = descriptor;
   m_strFilePath = std::move(fullPath);
-  m_position = 0;
-  m_pendingBytes = 0;
-  m_readBytes = 0;
-  m_readUsed = 0;
-  m_readSequential = true;
+  m_buffer.Release();
   return true;
 }
 
-void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFilePath); }
+const int CFile::kNotOpenError = EBADF;
 
-void CFile::WriteThrough(const char* bytes, size_t count) const {
+void CFile::WriteAll(const char* bytes, size_t count) const {
   while (count > 0) {
     int fault = InjectedFileFault(FileOperation::write, m_strFilePath);
     ssize_t written = -1;
@@ -276,129 +257,30 @@ void CFile::WriteThrough(const char* bytes, size_t count) const {
   }
 }
 
-void CFile::Flush() { HandOn(); }
-
-void CFile::HandOn() const {
-  if (m_pendingBytes == 0) return;
-  // The buffer is emptied before the write, so that a failure is reported once, not again
-  // by every later operation.
-  const size_t count = m_pendingBytes;
-  m_pendingBytes = 0;
-  WriteThrough(m_writeBuffer.get(), count);
+void CFile::WriteWhatGoes(const char* bytes, size_t count) const noexcept {
+  while (count > 0) {
+    const ssize_t written = ::write(Descriptor(m_hFile), bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
 }
 
-size_t CFile::ReadThrough(char* bytes, size_t count) {
-  size_t total = 0;
-  while (total < count) {
-    const ssize_t got = ::read(Descriptor(m_hFile), bytes + total, count - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(errno);
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
-    m_position += static_cast<size_t>(got);
-  }
-  return total;
-}
-
-bool CFile::ReadAhead(size_t size) {
-  if (!m_readBuffer) {
-    m_readBuffer.reset(new (std::nothrow) char[kReadBufferSize]);
-    if (!m_readBuffer) ThrowMemoryException();
-  }
-  m_readBytes = 0;
-  m_readUsed = 0;
-  // One system call: a short count is not the end of the file, only a call that finds nothing.
+size_t CFile::ReadOnce(char* bytes, size_t count) const {
   ssize_t got = -1;
   do {
-    got = ::read(Descriptor(m_hFile), m_readBuffer.get(), size);
+    got = ::read(Descriptor(m_hFile), bytes, count);
   } while (got < 0 && errno == EINTR);
   if (got < 0) Fail(errno);
-  m_readBytes = static_cast<size_t>(got);
-  return got > 0;
+  return static_cast<size_t>(got);
 }
 
-void CFile::DropReadAhead() {
-  const size_t unread = m_readBytes - m_readUsed;
-  m_readBytes = 0;
-  m_readUsed = 0;
-  // The system's position stands behind the block; the next write belongs at m_position.
-  if (unread > 0 && ::lseek(Descriptor(m_hFile), -static_cast<off_t>(unread), SEEK_CUR) < 0)
-    Fail(errno);
+void CFile::MoveBack(size_t count) const {
+  if (::lseek(Descriptor(m_hFile), -static_cast<off_t>(count), SEEK_CUR) < 0) Fail(errno);
 }
 
-unsigned CFile::Read(void* buffer, unsigned count) {
-  Flush();
-  const int fault = InjectedFileFault(FileOperation::read, m_strFilePath);
-  if (fault != 0) Fail(fault);
-  char* bytes = static_cast<char*>(buffer);
-  size_t total = 0;
-  // What the block holds is used first; a request at least as large as the block is read
-  // straight into the caller's buffer, anything smaller through a new block. Right after a
-  // jump nothing says that reading goes on from there (the end-record search steps
-  // backwards), so the block read there is small, and a request larger than that is read
-  // straight. The position follows every byte taken, so that a read error thrown on the way
-  // leaves it where the system and the block stand and the next Read goes on from there.
-  while (total < count) {
-    const size_t blockSize = m_readSequential ? kReadBufferSize : kJumpBlockSize;
-    if (m_readUsed < m_readBytes) {
-      const size_t take = std::min<size_t>(count - total, m_readBytes - m_readUsed);
-      std::memcpy(bytes + total, m_readBuffer.get() + m_readUsed, take);
-      m_readUsed += take;
-      m_position += take;
-      total += take;
-    } else if (count - total >= blockSize) {
-      // The used-up block no longer lies behind the position.
-      m_readBytes = 0;
-      m_readUsed = 0;
-      total += ReadThrough(bytes + total, count - total);
-      m_readSequential = true;
-      break;
-    } else {
-      const bool gotBytes = ReadAhead(blockSize);
-      m_readSequential = true;
-      if (!gotBytes) break;
-    }
-  }
-  return static_cast<unsigned>(total);
-}
-
-void CFile::Write(const void* buffer, unsigned count) {
-  // Checked here because gathered bytes would otherwise wait for a file that never comes.
-  if (m_hFile == hFileNull) Fail(EBADF);
-  if (m_readBytes > 0) DropReadAhead();
-  const char* bytes = static_cast<const char*>(buffer);
-  if (m_pendingBytes + count > kWriteBufferSize) Flush();
-  if (count >= kWriteBufferSize) {
-    WriteThrough(bytes, count);
-  } else if (count > 0) {
-    if (!m_writeBuffer) {
-      m_writeBuffer.reset(new (std::nothrow) char[kWriteBufferSize]);
-      if (!m_writeBuffer) ThrowMemoryException();
-    }
-    std::memcpy(m_writeBuffer.get() + m_pendingBytes, bytes, count);
-    m_pendingBytes += count;
-  }
-  m_position += count;
-}
-
-uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
-  Flush();
-  const int fault = InjectedFileFault(FileOperation::seek, m_strFilePath);
-  if (fault != 0) Fail(fault);
-  if (m_readBytes > 0 && from != end) {
-    // A target inside the read-ahead block only moves within it: the reader positions the
-    // file before each window it reads, mostly where the previous one ended.
-    const uint64_t blockStart = m_position - m_readUsed;
-    const int64_t target = from == begin ? offset : static_cast<int64_t>(m_position) + offset;
-    if (target >= 0 && static_cast<uint64_t>(target) >= blockStart &&
-        static_cast<uint64_t>(target) <= blockStart + m_readBytes) {
-      m_readUsed = static_cast<size_t>(static_cast<uint64_t>(target) - blockStart);
-      m_position = static_cast<uint64_t>(target);
-      return m_position;
-    }
-  }
-  if (m_readBytes > 0) DropReadAhead();
-  m_readSequential = false;
+uint64_t CFile::SeekSystem(int64_t offset, SeekPosition from) {
   const int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(Descriptor(m_hFile), static_cast<off_t>(offset), whence);
   if (result < 0 && errno == EINVAL) {
@@ -406,15 +288,7 @@ uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
     throw new CFileException(CFileException::badSeek, EINVAL, m_strFilePath);
   }
   if (result < 0) Fail(errno);
-  m_position = static_cast<uint64_t>(result);
-  return m_position;
-}
-
-uint64_t CFile::GetPosition() const {
-  const int fault = InjectedFileFault(FileOperation::position, m_strFilePath);
-  if (fault != 0) Fail(fault);
-  if (m_hFile == hFileNull) Fail(EBADF);
-  return m_position;
+  return static_cast<uint64_t>(result);
 }
 
 uint64_t CFile::GetLength() const {
@@ -426,51 +300,7 @@ uint64_t CFile::GetLength() const {
   return static_cast<uint64_t>(status.st_size);
 }
 
-void CFile::Close() {
-  if (m_hFile == hFileNull) return;
-  int fault = 0;
-  try {
-    Flush();
-  } catch (CFileException* error) {
-    fault = static_cast<int>(error->m_lOsError);
-    error->Delete();
-  }
-  if (fault == 0) fault = InjectedFileFault(FileOperation::close, m_strFilePath);
-  if (::close(Descriptor(m_hFile)) != 0 && fault == 0) fault = errno;
-  // Nothing may fail between closing the descriptor and forgetting it: the path is moved.
-  m_hFile = hFileNull;
-  const CString path = std::move(m_strFilePath);
-  m_strFilePath = CString();
-  m_writeBuffer.reset();
-  ReleaseReadAhead();
-  if (fault != 0) CFileException::ThrowOsError(fault, path);
-}
-
-void CFile::Abort() {
-  if (m_hFile == hFileNull) return;
-  // Best effort: what was written before the failure stays in the file, as callers expect
-  // of a file that is closed on the way out of an error. The first error ends the attempt.
-  const char* bytes = m_writeBuffer.get();
-  while (m_pendingBytes > 0) {
-    const ssize_t written = ::write(Descriptor(m_hFile), bytes, m_pendingBytes);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    bytes += written;
-    m_pendingBytes -= static_cast<size_t>(written);
-  }
-  m_pendingBytes = 0;
-  ::close(Descriptor(m_hFile));
-  m_hFile = hFileNull;
-  m_strFilePath = CString();
-  m_writeBuffer.reset();
-  ReleaseReadAhead();
-}
-
-void CFile::ReleaseReadAhead() {
-  m_readBuffer.reset();
-  m_readBytes = 0;
-  m_readUsed = 0;
-}
+int CFile::CloseSystem() const noexcept { return ::close(Descriptor(m_hFile)) == 0 ? 0 : errno; }
 
 bool CFile::GetStatus(CFileStatus& status) const {
   status = CFileStatus();
@@ -482,9 +312,7 @@ bool CFile::GetStatus(CFileStatus& status) const {
   status.m_ctime = info.st_ctime;
   status.m_mtime = info.st_mtime;
   status.m_atime = info.st_atime;
-  status.m_size = static_cast<uint64_t>(info.st_size);
-  // Gathered bytes end at the position; they lengthen the file once handed on.
-  if (m_pendingBytes > 0) status.m_size = std::max(status.m_size, m_position);
+  status.m_size = m_buffer.LengthAfterHandingOn(static_cast<uint64_t>(info.st_size));
   status.m_attribute = AttributesFromMode(info.st_mode);
   status.m_mode = static_cast<uint32_t>(info.st_mode) & 0xFFFF;
   status.m_szFullName = m_strFilePath;

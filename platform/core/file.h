@@ -6,13 +6,14 @@
 // may write field by field at no cost. A write error found while the buffer is handed on is
 // thrown by the operation that hands it on: Write, Flush, Seek, Read, GetLength or Close.
 // Small reads are served from a block read ahead in one system call, so reading field by
-// field costs little too; a read error is thrown by the Read that needs the bytes.
+// field costs little too; a read error is thrown by the Read that needs the bytes. Both
+// buffers are a FileBuffer (file_buffer.h), the same over every system's handle.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
-#include <memory>
 
+#include "platform/core/file_buffer.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/narrow_string.h"
 
@@ -29,7 +30,7 @@ struct CFileStatus {
   CString m_szFullName;
 };
 
-class CFile {
+class CFile : private FileChannel {
  public:
   // Mode words. Access and creation are honoured everywhere; the share flags on Windows only:
   // POSIX has no share modes, so there they are accepted and cannot be enforced.
@@ -135,32 +136,28 @@ class CFile {
   Handle m_hFile = hFileNull;
 
  private:
+  // The system's error number for an operation on a file that is not open.
+  static const int kNotOpenError;
+
   // Open's work, name being found in folder (a CFolder handle, or the current directory's).
   bool OpenRelative(intptr_t folder, const char* name, const char* path, unsigned flags,
                     CFileException* error);
   [[noreturn]] void Fail(int error) const;
-  // Writes what the buffer gathered; const so that GetLength can hand the buffer on too.
-  void HandOn() const;
-  void WriteThrough(const char* bytes, size_t count) const;
-  // Reads count bytes straight into bytes, fewer only at the end of the file; moves the
-  // position past each piece the system hands over.
-  size_t ReadThrough(char* bytes, size_t count);
-  // Refills the read-ahead block with up to size bytes at the system's position; FALSE at the
-  // end of the file.
-  bool ReadAhead(size_t size);
-  // Forgets the block and puts the system's position back at m_position, for a write.
-  void DropReadAhead();
-  void ReleaseReadAhead();
+  // Hands the buffer's gathered bytes on; const so that GetLength can hand them on too.
+  void HandOn() const { m_buffer.HandOn(*this); }
+
+  // The raw calls of the system's handle, which m_buffer stands in front of.
+  void WriteAll(const char* bytes, size_t count) const override;
+  void WriteWhatGoes(const char* bytes, size_t count) const noexcept override;
+  size_t ReadOnce(char* bytes, size_t count) const override;
+  void MoveBack(size_t count) const override;
+  // Moves the system's position as Seek does and answers the new one. A position before the
+  // start throws badSeek.
+  uint64_t SeekSystem(int64_t offset, SeekPosition from);
+  // Closes the system's handle; answers 0 or the system's error number.
+  int CloseSystem() const noexcept;
 
   CString m_strFilePath;
-  uint64_t m_position = 0;
-  std::unique_ptr<char[]> m_writeBuffer;
-  mutable size_t m_pendingBytes = 0;
-  // The read-ahead block: m_readBytes bytes read from the file, of which the caller has
-  // m_readUsed; the system's position stands behind the block's last byte.
-  std::unique_ptr<char[]> m_readBuffer;
-  size_t m_readBytes = 0;
-  size_t m_readUsed = 0;
-  // FALSE after a Seek away from the block: the next small Read reads a small block.
-  bool m_readSequential = true;
+  // Mutable for the const operations that hand gathered bytes on first.
+  mutable FileBuffer m_buffer;
 };

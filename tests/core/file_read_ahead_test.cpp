@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr unsigned kBlockSize = 64 * 1024;  // the read-ahead block of file.cpp
+constexpr unsigned kBlockSize = 64 * 1024;  // the read-ahead block of file_buffer.cpp
 constexpr unsigned kPieceSize = 2048;       // the commands' copy pieces
 
 class FileReadAhead : public ::testing::Test {
@@ -109,7 +109,7 @@ TEST_F(FileReadAhead, BackwardSeeksAcrossTheFileReadTheRightBytes) {
 TEST_F(FileReadAhead, ReadsRightAfterAJumpKeepEveryByte) {
   // The reader's pattern: a jump to a record, the record read field by field, the same jump
   // again; sizes around the smaller block a jump reads, and reads going on behind it.
-  constexpr unsigned kJumpBlockSize = 4 * 1024;  // what file.cpp reads ahead after a jump
+  constexpr unsigned kJumpBlockSize = 4 * 1024;  // what file_buffer.cpp reads ahead after a jump
   const unsigned sizes[] = {1,    4, 46, kJumpBlockSize - 1, kJumpBlockSize, kJumpBlockSize + 1,
                             16384};
   constexpr uint64_t kTarget = kBlockSize + 12345;

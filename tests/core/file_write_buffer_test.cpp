@@ -32,7 +32,7 @@ std::string Read(CFile& file, unsigned count) {
   return bytes;
 }
 
-class FileBuffer : public ::testing::Test {
+class FileWriteBuffer : public ::testing::Test {
  protected:
   void OpenNew(unsigned access = CFile::modeReadWrite) {
     ASSERT_TRUE(m_file.Open(m_path.c_str(), CFile::modeCreate | access));
@@ -43,7 +43,7 @@ class FileBuffer : public ::testing::Test {
   CFile m_file;
 };
 
-TEST_F(FileBuffer, ManySmallWritesAreSeenInOrderByEveryOperation) {
+TEST_F(FileWriteBuffer, ManySmallWritesAreSeenInOrderByEveryOperation) {
   OpenNew();
   std::string expected;
   // Records of 1 to 7 bytes, well past one buffer's worth in total.
@@ -61,7 +61,7 @@ TEST_F(FileBuffer, ManySmallWritesAreSeenInOrderByEveryOperation) {
   EXPECT_EQ(ReadFileBytes(m_path), expected);
 }
 
-TEST_F(FileBuffer, SmallWritesWaitInTheBufferUntilHandedOn) {
+TEST_F(FileWriteBuffer, SmallWritesWaitInTheBufferUntilHandedOn) {
   OpenNew();
   Write(m_file, "abc");
   Write(m_file, "def");
@@ -71,7 +71,7 @@ TEST_F(FileBuffer, SmallWritesWaitInTheBufferUntilHandedOn) {
   EXPECT_EQ(ReadFileBytes(m_path), "abcdef");
 }
 
-TEST_F(FileBuffer, LargeWritePassesThroughAfterWhatWasGathered) {
+TEST_F(FileWriteBuffer, LargeWritePassesThroughAfterWhatWasGathered) {
   OpenNew();
   const std::string big = RandomBytes(kBufferSize + 1000);
   Write(m_file, "head");
@@ -81,7 +81,7 @@ TEST_F(FileBuffer, LargeWritePassesThroughAfterWhatWasGathered) {
   EXPECT_EQ(ReadFileBytes(m_path), "head" + big);
 }
 
-TEST_F(FileBuffer, WritesAroundTheBufferSizeKeepEveryByte) {
+TEST_F(FileWriteBuffer, WritesAroundTheBufferSizeKeepEveryByte) {
   struct Row {
     size_t first;
     size_t second;
@@ -105,7 +105,7 @@ TEST_F(FileBuffer, WritesAroundTheBufferSizeKeepEveryByte) {
   }
 }
 
-TEST_F(FileBuffer, SeekBackOverwritesInsideWhatWasWritten) {
+TEST_F(FileWriteBuffer, SeekBackOverwritesInsideWhatWasWritten) {
   OpenNew();
   Write(m_file, "0123456789");
   EXPECT_EQ(m_file.Seek(2, CFile::begin), 2u);
@@ -121,7 +121,7 @@ TEST_F(FileBuffer, SeekBackOverwritesInsideWhatWasWritten) {
   EXPECT_EQ(ReadFileBytes(m_path), "01XY45678Z!");
 }
 
-TEST_F(FileBuffer, SeekPastTheEndDoesNotLengthenTheFileUntilAWrite) {
+TEST_F(FileWriteBuffer, SeekPastTheEndDoesNotLengthenTheFileUntilAWrite) {
   OpenNew();
   Write(m_file, "ab");
   EXPECT_EQ(m_file.Seek(100, CFile::begin), 100u);
@@ -132,7 +132,7 @@ TEST_F(FileBuffer, SeekPastTheEndDoesNotLengthenTheFileUntilAWrite) {
   EXPECT_EQ(ReadFileBytes(m_path), "ab" + std::string(98, '\0') + "z");
 }
 
-TEST_F(FileBuffer, SeekBeforeTheStartIsABadSeek) {
+TEST_F(FileWriteBuffer, SeekBeforeTheStartIsABadSeek) {
   OpenNew();
   Write(m_file, "abc");
   const CaughtFileError caught = CatchFileError([&] { m_file.Seek(-4, CFile::current); });
@@ -142,7 +142,7 @@ TEST_F(FileBuffer, SeekBeforeTheStartIsABadSeek) {
   EXPECT_EQ(m_file.GetPosition(), 3u);
 }
 
-TEST_F(FileBuffer, ReadStopsAtTheEnd) {
+TEST_F(FileWriteBuffer, ReadStopsAtTheEnd) {
   WriteFileBytes(m_path, "hello");
   ASSERT_TRUE(m_file.Open(m_path.c_str(), CFile::modeRead));
   EXPECT_EQ(Read(m_file, 3), "hel");
@@ -152,7 +152,7 @@ TEST_F(FileBuffer, ReadStopsAtTheEnd) {
   EXPECT_EQ(m_file.GetPosition(), 5u);
 }
 
-TEST_F(FileBuffer, DestructorHandsOnBufferedBytes) {
+TEST_F(FileWriteBuffer, DestructorHandsOnBufferedBytes) {
   {
     CFile file;
     ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite));
@@ -161,7 +161,7 @@ TEST_F(FileBuffer, DestructorHandsOnBufferedBytes) {
   EXPECT_EQ(ReadFileBytes(m_path), "kept");
 }
 
-TEST_F(FileBuffer, OperationsOnAClosedFileFailAsInvalidFile) {
+TEST_F(FileWriteBuffer, OperationsOnAClosedFileFailAsInvalidFile) {
   const std::function<void(CFile&)> operations[] = {
       [](CFile& file) { file.Write("x", 1); },         [](CFile& file) { Read(file, 1); },
       [](CFile& file) { file.Seek(0, CFile::begin); }, [](CFile& file) { file.GetPosition(); },
@@ -195,7 +195,7 @@ const HandOnCase kHandOns[] = {
     {"Close", [](CFile& file) { file.Close(); }},
 };
 
-TEST_F(FileBuffer, WriteErrorSurfacesFromTheOperationThatHandsTheBufferOn) {
+TEST_F(FileWriteBuffer, WriteErrorSurfacesFromTheOperationThatHandsTheBufferOn) {
   struct ErrorCase {
     int error;
     int cause;
@@ -226,7 +226,7 @@ TEST_F(FileBuffer, WriteErrorSurfacesFromTheOperationThatHandsTheBufferOn) {
   }
 }
 
-TEST_F(FileBuffer, DiskFullMessageNamesTheFile) {
+TEST_F(FileWriteBuffer, DiskFullMessageNamesTheFile) {
   OpenNew();
   const NthFileFault fault(
       {.operation = FileOperation::write, .keepsFailing = true, .error = ENOSPC});
@@ -235,7 +235,7 @@ TEST_F(FileBuffer, DiskFullMessageNamesTheFile) {
             "Disk full while accessing " + m_path + ".");
 }
 
-TEST_F(FileBuffer, LargeWriteReportsItsErrorAtOnce) {
+TEST_F(FileWriteBuffer, LargeWriteReportsItsErrorAtOnce) {
   OpenNew();
   const NthFileFault fault(
       {.operation = FileOperation::write, .keepsFailing = true, .error = ENOSPC});
@@ -245,7 +245,7 @@ TEST_F(FileBuffer, LargeWriteReportsItsErrorAtOnce) {
   EXPECT_EQ(caught.cause, CFileException::diskFull);
 }
 
-TEST_F(FileBuffer, FailedCloseStillClosesAndKeepsWhatWasHandedOn) {
+TEST_F(FileWriteBuffer, FailedCloseStillClosesAndKeepsWhatWasHandedOn) {
   OpenNew();
   Write(m_file, "data");
   CaughtFileError caught;
@@ -262,7 +262,7 @@ TEST_F(FileBuffer, FailedCloseStillClosesAndKeepsWhatWasHandedOn) {
   EXPECT_EQ(ReadFileBytes(m_path), "data");
 }
 
-TEST_F(FileBuffer, AbortDropsTheWriteError) {
+TEST_F(FileWriteBuffer, AbortDropsTheWriteError) {
   OpenNew();
   const NthFileFault fault({.operation = FileOperation::write, .keepsFailing = true, .error = EIO});
   Write(m_file, "lost?");
@@ -270,7 +270,7 @@ TEST_F(FileBuffer, AbortDropsTheWriteError) {
   EXPECT_EQ(m_file.m_hFile, CFile::hFileNull);
 }
 
-TEST_F(FileBuffer, InjectedFaultsOfEachOperationCarryCauseAndPath) {
+TEST_F(FileWriteBuffer, InjectedFaultsOfEachOperationCarryCauseAndPath) {
   struct Row {
     FileOperation operation;
     std::function<void(CFile&)> call;
@@ -301,7 +301,7 @@ TEST_F(FileBuffer, InjectedFaultsOfEachOperationCarryCauseAndPath) {
   }
 }
 
-TEST_F(FileBuffer, ReadFaultOnALaterCallKeepsTheEarlierBytes) {
+TEST_F(FileWriteBuffer, ReadFaultOnALaterCallKeepsTheEarlierBytes) {
   WriteFileBytes(m_path, "0123456789");
   ASSERT_TRUE(m_file.Open(m_path.c_str(), CFile::modeRead));
   const NthFileFault fault(

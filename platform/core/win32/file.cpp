@@ -1,10 +1,8 @@
-// CFile over Win32 file handles, with the share modes of the mode word and a write buffer
-// that gathers small writes.
+// CFile over Win32 file handles: the raw calls behind its FileBuffer, the share modes of the
+// mode word, and the file system's own operations.
 #include "platform/core/file.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 #include <utility>
 
 #include "platform/core/calendar_time.h"
@@ -18,8 +16,6 @@
 
 namespace {
 
-// Large enough that header fields written one by one reach the system in few calls.
-constexpr size_t kWriteBufferSize = 256 * 1024;
 // WriteFile takes at most 4 GiB less one byte per call; pieces stay well below.
 constexpr size_t kLargestPiece = 1 << 30;
 constexpr unsigned kAccessBits = CFile::modeWrite | CFile::modeReadWrite;
@@ -87,8 +83,6 @@ DWORD Injected(FileOperation operation, const char* path) {
 
 }  // namespace
 
-CFile::~CFile() { Abort(); }
-
 bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   Abort();
   DWORD fault = Injected(FileOperation::open, path);
@@ -118,14 +112,13 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   m_hFile = reinterpret_cast<Handle>(handle);
   if (ownFile) SetOwnFileHandle(fullPath, m_hFile);
   m_strFilePath = std::move(fullPath);
-  m_position = 0;
-  m_pendingBytes = 0;
+  m_buffer.Release();
   return true;
 }
 
-void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFilePath); }
+const int CFile::kNotOpenError = ERROR_INVALID_HANDLE;
 
-void CFile::WriteThrough(const char* bytes, size_t count) const {
+void CFile::WriteAll(const char* bytes, size_t count) const {
   while (count > 0) {
     DWORD fault = Injected(FileOperation::write, m_strFilePath);
     DWORD written = 0;
@@ -140,61 +133,31 @@ void CFile::WriteThrough(const char* bytes, size_t count) const {
   }
 }
 
-void CFile::Flush() { HandOn(); }
-
-void CFile::HandOn() const {
-  if (m_pendingBytes == 0) return;
-  // Emptied before the write, so that a failure is reported once.
-  const size_t count = m_pendingBytes;
-  m_pendingBytes = 0;
-  WriteThrough(m_writeBuffer.get(), count);
+void CFile::WriteWhatGoes(const char* bytes, size_t count) const noexcept {
+  // The buffer's bytes go in one call: they are far fewer than a piece.
+  DWORD written = 0;
+  WriteFile(SystemHandle(m_hFile), bytes, static_cast<DWORD>(std::min(count, kLargestPiece)),
+            &written, nullptr);
 }
 
-size_t CFile::ReadThrough(char* bytes, size_t count) {
-  size_t total = 0;
-  while (total < count) {
-    DWORD got = 0;
-    const DWORD piece = static_cast<DWORD>(std::min(count - total, kLargestPiece));
-    if (!ReadFile(SystemHandle(m_hFile), bytes + total, piece, &got, nullptr)) {
-      Fail(static_cast<int>(GetLastError()));
-    }
-    if (got == 0) break;
-    total += got;
-    m_position += got;
+size_t CFile::ReadOnce(char* bytes, size_t count) const {
+  DWORD got = 0;
+  const DWORD piece = static_cast<DWORD>(std::min(count, kLargestPiece));
+  if (!ReadFile(SystemHandle(m_hFile), bytes, piece, &got, nullptr)) {
+    Fail(static_cast<int>(GetLastError()));
   }
-  return total;
+  return got;
 }
 
-unsigned CFile::Read(void* buffer, unsigned count) {
-  Flush();
-  const DWORD fault = Injected(FileOperation::read, m_strFilePath);
-  if (fault != 0) Fail(static_cast<int>(fault));
-  if (m_hFile == hFileNull) Fail(ERROR_INVALID_HANDLE);
-  // The system's cache serves small reads; each one is a call of its own here.
-  return static_cast<unsigned>(ReadThrough(static_cast<char*>(buffer), count));
-}
-
-void CFile::Write(const void* buffer, unsigned count) {
-  if (m_hFile == hFileNull) Fail(ERROR_INVALID_HANDLE);
-  const char* bytes = static_cast<const char*>(buffer);
-  if (m_pendingBytes + count > kWriteBufferSize) Flush();
-  if (count >= kWriteBufferSize) {
-    WriteThrough(bytes, count);
-  } else if (count > 0) {
-    if (!m_writeBuffer) {
-      m_writeBuffer.reset(new (std::nothrow) char[kWriteBufferSize]);
-      if (!m_writeBuffer) ThrowMemoryException();
-    }
-    std::memcpy(m_writeBuffer.get() + m_pendingBytes, bytes, count);
-    m_pendingBytes += count;
+void CFile::MoveBack(size_t count) const {
+  LARGE_INTEGER distance{};
+  distance.QuadPart = -static_cast<LONGLONG>(count);
+  if (!SetFilePointerEx(SystemHandle(m_hFile), distance, nullptr, FILE_CURRENT)) {
+    Fail(static_cast<int>(GetLastError()));
   }
-  m_position += count;
 }
 
-uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
-  Flush();
-  const DWORD fault = Injected(FileOperation::seek, m_strFilePath);
-  if (fault != 0) Fail(static_cast<int>(fault));
+uint64_t CFile::SeekSystem(int64_t offset, SeekPosition from) {
   const DWORD method = from == begin ? FILE_BEGIN : from == current ? FILE_CURRENT : FILE_END;
   LARGE_INTEGER distance{};
   distance.QuadPart = offset;
@@ -202,15 +165,7 @@ uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
   if (!SetFilePointerEx(SystemHandle(m_hFile), distance, &result, method)) {
     Fail(static_cast<int>(GetLastError()));
   }
-  m_position = static_cast<uint64_t>(result.QuadPart);
-  return m_position;
-}
-
-uint64_t CFile::GetPosition() const {
-  const DWORD fault = Injected(FileOperation::position, m_strFilePath);
-  if (fault != 0) Fail(static_cast<int>(fault));
-  if (m_hFile == hFileNull) Fail(ERROR_INVALID_HANDLE);
-  return m_position;
+  return static_cast<uint64_t>(result.QuadPart);
 }
 
 uint64_t CFile::GetLength() const {
@@ -222,37 +177,8 @@ uint64_t CFile::GetLength() const {
   return static_cast<uint64_t>(size.QuadPart);
 }
 
-void CFile::Close() {
-  if (m_hFile == hFileNull) return;
-  long fault = 0;
-  try {
-    Flush();
-  } catch (CFileException* error) {
-    fault = error->m_lOsError;
-    error->Delete();
-  }
-  if (fault == 0) fault = InjectedFileFault(FileOperation::close, m_strFilePath);
-  if (!CloseHandle(SystemHandle(m_hFile)) && fault == 0) fault = static_cast<long>(GetLastError());
-  m_hFile = hFileNull;
-  const CString path = std::move(m_strFilePath);
-  m_strFilePath = CString();
-  m_writeBuffer.reset();
-  if (fault != 0) CFileException::ThrowOsError(fault, path);
-}
-
-void CFile::Abort() {
-  if (m_hFile == hFileNull) return;
-  // Best effort: what was written before a failure stays in the file.
-  DWORD written = 0;
-  if (m_pendingBytes > 0) {
-    WriteFile(SystemHandle(m_hFile), m_writeBuffer.get(), static_cast<DWORD>(m_pendingBytes),
-              &written, nullptr);
-  }
-  m_pendingBytes = 0;
-  CloseHandle(SystemHandle(m_hFile));
-  m_hFile = hFileNull;
-  m_strFilePath = CString();
-  m_writeBuffer.reset();
+int CFile::CloseSystem() const noexcept {
+  return CloseHandle(SystemHandle(m_hFile)) ? 0 : static_cast<int>(GetLastError());
 }
 
 bool CFile::GetStatus(CFileStatus& status) const {
@@ -265,9 +191,8 @@ bool CFile::GetStatus(CFileStatus& status) const {
   status.m_ctime = TimeFromFileTime(info.ftCreationTime);
   status.m_mtime = TimeFromFileTime(info.ftLastWriteTime);
   status.m_atime = TimeFromFileTime(info.ftLastAccessTime);
-  status.m_size = static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
-  // Gathered bytes end at the position; they lengthen the file once handed on.
-  if (m_pendingBytes > 0) status.m_size = std::max(status.m_size, m_position);
+  status.m_size = m_buffer.LengthAfterHandingOn(static_cast<uint64_t>(info.nFileSizeHigh) << 32 |
+                                                info.nFileSizeLow);
   status.m_attribute = info.dwFileAttributes;
   status.m_szFullName = m_strFilePath;
   return true;

@@ -1,0 +1,86 @@
+// FileBuffer: the read-ahead block and the write buffer of one open CFile, in front of the raw
+// calls its backend supplies through FileChannel, so that reading and writing field by field
+// cost few system calls on every system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The raw calls of one open file. Each throws CFileException when the system fails it, except
+// WriteWhatGoes, which never throws.
+class FileChannel {
+ public:
+  // Hands all count bytes to the system at its position.
+  virtual void WriteAll(const char* bytes, size_t count) const = 0;
+  // Hands on what the system takes of count bytes, up to its first refusal, which is dropped.
+  virtual void WriteWhatGoes(const char* bytes, size_t count) const noexcept = 0;
+  // One system call: reads up to count bytes at the system's position, which moves past them,
+  // and answers how many it read, 0 only at the end of the file.
+  virtual size_t ReadOnce(char* bytes, size_t count) const = 0;
+  // Moves the system's position count bytes back.
+  virtual void MoveBack(size_t count) const = 0;
+
+ protected:
+  ~FileChannel() = default;
+};
+
+// Keeps the logical position of the file: where the next Read reads and the next Write writes.
+// The system's position stands there too, except behind a read-ahead block, where it stands at
+// the block's end. Bytes are either gathered for writing or read ahead, never both at once.
+class FileBuffer {
+ public:
+  uint64_t Position() const { return m_position; }
+  // The file's length once the gathered bytes are handed on, from the length the system
+  // reports now.
+  uint64_t LengthAfterHandingOn(uint64_t systemLength) const;
+
+  // Writes count bytes at the position: gathers them, handing the buffer on first when they
+  // would not fit, and writes a piece at least as large as the buffer straight through. Forgets
+  // the read-ahead block first. Throws CMemoryException when the buffer cannot be allocated.
+  void Write(const FileChannel& channel, const char* bytes, size_t count);
+  // Hands the gathered bytes on. The buffer is empty afterwards even when this throws, so that
+  // a write error is reported once.
+  void HandOn(const FileChannel& channel);
+  // Hands on what the system takes of the gathered bytes and drops the rest, never throwing:
+  // for a file closed on the way out of an error.
+  void HandOnWhatGoes(const FileChannel& channel) noexcept;
+
+  // Reads up to count bytes at the position and answers how many, fewer only at the end of the
+  // file. Throws CMemoryException when the block cannot be allocated. A read error keeps the
+  // bytes taken before it from the caller, and the position stands behind them.
+  size_t Read(const FileChannel& channel, char* bytes, size_t count);
+
+  // Moves the position to offset from the start (or from the position, with fromPosition) when
+  // that lies inside the read-ahead block, and answers TRUE; answers FALSE, changing nothing,
+  // when the system's position has to move instead.
+  bool MoveInsideBlock(int64_t offset, bool fromPosition);
+  // Readies a move of the system's position: forgets the block, putting the system's position
+  // back at the logical one, and takes the next small read as the first after a jump.
+  void LeaveBlock(const FileChannel& channel);
+  // Takes position as the logical one after the system's position moved there.
+  void MovedTo(uint64_t position) { m_position = position; }
+
+  // Frees both buffers and starts again at position 0, for the next file.
+  void Release();
+
+ private:
+  // Reads count bytes straight into bytes, fewer only at the end of the file, moving the
+  // position past each piece the system hands over.
+  size_t ReadStraight(const FileChannel& channel, char* bytes, size_t count);
+  // Refills the block with up to size bytes at the system's position; FALSE at the end.
+  bool ReadAhead(const FileChannel& channel, size_t size);
+  // Forgets the block and puts the system's position back at the logical one.
+  void DropBlock(const FileChannel& channel);
+
+  uint64_t m_position = 0;
+  std::unique_ptr<char[]> m_writeBuffer;
+  size_t m_pendingBytes = 0;
+  // The read-ahead block: m_readBytes bytes read from the file, of which the caller has
+  // m_readUsed; the system's position stands behind the block's last byte.
+  std::unique_ptr<char[]> m_readBuffer;
+  size_t m_readBytes = 0;
+  size_t m_readUsed = 0;
+  // FALSE after a jump away from the block: the next small Read reads a small block.
+  bool m_readSequential = true;
+};
