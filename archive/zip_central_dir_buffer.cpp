@@ -1,8 +1,9 @@
 // ZipCentralDirBuffer: the central directory as a chain of fixed blocks, appended to in place.
+#include "archive/zip_central_dir_buffer.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "archive/zip_writer.h"
 #include "platform/core/memory.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // ZipWriteEntry: the entry being written, and the one output buffer all entries share.
-#include "archive/zip_writer.h"
+#include "archive/zip_write_entry.h"
+
 #include "platform/core/memory.h"
 
 ZipWriteEntry::ZipWriteEntry()

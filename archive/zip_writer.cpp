@@ -64,15 +64,6 @@ uint32_t CentralZip64Field(const uint64_t (&values)[3], unsigned char* field) {
 
 }  // namespace
 
-bool LargeEntryData(uint64_t uncompressedSize) {
-  // compressBound covers a zlib stream, a few bytes more than the raw deflate data. Where
-  // uLong has 32 bits (Windows), the bound of a size just below the marker wraps round to a
-  // small number: a bound below the size itself is one that passed 4 GiB.
-  if (uncompressedSize >= kZip64Marker) return true;
-  const uLong bound = compressBound(static_cast<uLong>(uncompressedSize));
-  return bound >= kZip64Marker || bound < uncompressedSize;
-}
-
 CZipWriter::CZipWriter(const char* path, bool append) {
   m_pStorage = &m_storage.file;
   Open(path, append);

@@ -2,94 +2,14 @@
 // each entry is a raw deflate stream. Close writes the central directory and the end record.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
-#include <ctime>
 
+#include "archive/zip_central_dir_buffer.h"
 #include "archive/zip_file_base.h"
+#include "archive/zip_new_entry_info.h"
+#include "archive/zip_write_entry.h"
 #include "platform/core/file.h"
 #include "platform/core/narrow_string.h"
-
-// What a caller supplies for a new entry.
-struct ZipNewEntryInfo {
-  // modTime the present moment, largeEntry FALSE, every other field 0.
-  ZipNewEntryInfo();
-
-  time_t modTime;         // modification time of the entry
-  uint32_t dosDate;       // DOS date/time to store; 0: derive it from modTime
-  uint32_t internalAttr;  // internal file attributes; the low 16 bits are stored
-  uint32_t externalAttr;  // external file attributes, stored whole
-  // TRUE when the entry's data, compressed or not, may reach 4 GiB: its local header then holds
-  // Zip64 markers and a Zip64 field with room for 64-bit sizes. FALSE caps both sizes below
-  // 0xFFFFFFFF. LargeEntryData tells which a source of a known length needs.
-  bool largeEntry;
-};
-
-// TRUE when an entry of uncompressedSize bytes needs a ZipNewEntryInfo with largeEntry: its
-// size, or the most that deflate can make of it, does not fit a 32-bit size field.
-bool LargeEntryData(uint64_t uncompressedSize);
-
-// One block of the central directory being built.
-struct ZipCentralDirBlock {
-  ZipCentralDirBlock* next;
-  uint32_t freeBytes;
-  uint32_t usedBytes;
-  unsigned char* data;  // kBlockSize bytes
-};
-
-// The central directory collected in memory: a chain of fixed-size blocks in which bytes once
-// stored never move.
-class ZipCentralDirBuffer {
- public:
-  static constexpr uint32_t kBlockSize = 4080;
-
-  ZipCentralDirBuffer();
-  // Frees every block and its data.
-  ~ZipCentralDirBuffer();
-  ZipCentralDirBuffer(const ZipCentralDirBuffer&) = delete;
-  ZipCentralDirBuffer& operator=(const ZipCentralDirBuffer&) = delete;
-
-  // Copies size bytes behind what is stored; the first call creates a block even for 0 bytes.
-  // Throws CMemoryException when a block cannot be had; bytes copied before stay stored.
-  void Append(const void* data, uint32_t size);
-  // Writes the stored bytes to file at its position, one write per block that holds bytes, and
-  // returns their count. A failed write throws CFileException and changes nothing here.
-  uint64_t WriteTo(CFile& file) const;
-
-  ZipCentralDirBlock* first;
-  ZipCentralDirBlock* last;
-};
-
-// The state of the entry being written.
-struct ZipWriteEntry {
-  static constexpr uint32_t kOutBufferSize = 16384;
-
-  // Allocates outBuffer; throws CMemoryException when it cannot.
-  ZipWriteEntry();
-  // Frees a held centralHeader, then outBuffer.
-  ~ZipWriteEntry();
-  ZipWriteEntry(const ZipWriteEntry&) = delete;
-  ZipWriteEntry& operator=(const ZipWriteEntry&) = delete;
-
-  z_stream stream;
-  uint32_t pendingBytes;
-  uint64_t localHeaderOffset;
-  unsigned char* centralHeader;
-  uint32_t centralHeaderSize;
-  uint32_t nameLength;
-  // The local header holds Zip64 markers and a Zip64 field for both sizes, which CloseEntry
-  // patches.
-  bool largeEntry;
-  uint32_t flag;
-  uint32_t method;
-  unsigned char* outBuffer;
-  uint32_t dosDate;
-  uint32_t crc;
-  // TRUE once the entry takes deflate data made by the caller (WriteDeflatedEntryData): its
-  // stream then only counts, and CloseEntry finishes no deflate of its own.
-  bool deflatedByCaller;
-};
 
 struct ZipWriterStorage {
   CFile file;

@@ -1,11 +1,12 @@
 // ZipCentralDirBuffer: bytes appended into 4080-byte blocks, written back in one run.
+#include "archive/zip_central_dir_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "archive/zip_writer.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/os_errors.h"
