@@ -11,7 +11,6 @@
 #include "app/commands/failure_message.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
-#include "tests/support/record_builder.h"
 #include "tests/support/run_process.h"
 
 void MakeSymbolicLink(const std::string& target, const std::string& linkPath) {
@@ -41,16 +40,6 @@ void RunZipTool(const std::string& folder, const std::vector<std::string>& argum
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   const ProcessResult result = RunProcess(argv, folder);
   if (result.exitStatus != 0) throw std::runtime_error("zip failed: " + result.err);
-}
-
-std::string ArchiveOf(const std::string& name, const std::string& data, unsigned method,
-                      unsigned dosDate, unsigned externalAttr, unsigned versionMadeBy) {
-  std::string compressed;
-  EntryRecord entry = MakeEntry(name, data, method, &compressed);
-  entry.dosDate = dosDate;
-  entry.externalAttr = externalAttr;
-  entry.versionMadeBy = versionMadeBy;
-  return OneEntryArchive(entry, compressed, entry);
 }
 
 CaughtFailure CaughtFailure::Of(const CException& error) {

@@ -21,12 +21,6 @@ std::vector<std::string> TreeOf(const std::string& root);
 // test when it fails.
 void RunZipTool(const std::string& folder, const std::vector<std::string>& arguments);
 
-// A one-entry archive of data under name, stored (method 0) or deflated (method 8), with the
-// given DOS date/time word, external attributes and version made by (host in the high byte).
-std::string ArchiveOf(const std::string& name, const std::string& data, unsigned method = 8,
-                      unsigned dosDate = 0x00210000, unsigned externalAttr = 0x20,
-                      unsigned versionMadeBy = 0);
-
 // What a command threw: the exception's class, the file it names, its cause and the command
 // line's message for it; the defaults stand for "nothing thrown".
 struct CaughtFailure {

@@ -287,7 +287,7 @@ TEST_P(CommandLineUnzipFailureTest, NamesTheArchiveAndTheCause) {
 }
 
 std::string WithCrcMismatch() {
-  std::string bytes = ArchiveOf("r.txt", "stored data", 0);
+  std::string bytes = ArchiveOf("r.txt", "stored data", {.method = 0});
   bytes[30 + 5] ^= 0x20;
   return bytes;
 }

@@ -15,6 +15,7 @@
 #include "app/commands/unzip_command.h"
 #include "platform/core/fault_injection.h"
 #include "tests/app/command_fixtures.h"
+#include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

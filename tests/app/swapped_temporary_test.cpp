@@ -14,6 +14,7 @@
 #include "app/commands/zip_command.h"
 #include "platform/core/fault_injection.h"
 #include "tests/app/command_fixtures.h"
+#include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -83,8 +84,9 @@ const Command kCommands[] = {
      "a.zip"},
     {"Unzip",
      [](const ScratchFolder& folder) -> std::function<void()> {
-       WriteFileBytes(folder / "pack.zip", ArchiveOf("a.txt", TextLikeBytes(5000), 8, 0x00210000,
-                                                     0100777u << 16, 0x0314));
+       WriteFileBytes(folder / "pack.zip",
+                      ArchiveOf("a.txt", TextLikeBytes(5000),
+                                {.externalAttr = 0100777u << 16, .versionMadeBy = 0x0314}));
        WriteFileBytes(folder / "a.txt", "old target");
        const std::string archive = folder / "pack.zip";
        return [archive] { UnzipFirstEntry(archive.c_str()); };

@@ -45,7 +45,7 @@ TEST_F(UnzipCommandTest, FirstEntryLandsBesideTheArchiveByteForByte) {
   for (unsigned method : {0u, 8u}) {
     for (size_t size : {0u, 1u, 2047u, 2048u, 2049u, 4096u, 70000u}) {
       const std::string data = TextLikeBytes(size, static_cast<unsigned>(size));
-      WriteArchive(ArchiveOf("report.txt", data, method));
+      WriteArchive(ArchiveOf("report.txt", data, {.method = method}));
       Unzip();
       EXPECT_EQ(ReadFileBytes(Data("report.txt")), data) << method << " " << size;
       EXPECT_FALSE(IsSymbolicLink(Data("report.txt")));
@@ -60,7 +60,7 @@ TEST_F(UnzipCommandTest, StoredTimeBecomesLastWriteAndNowLastAccess) {
   const uint32_t summer = static_cast<uint32_t>(((2021 - 1980) * 16 + 7) * 32 + 15) << 16 |
                           static_cast<uint32_t>((13 * 64 + 45) * 32 + 15);
   for (uint32_t dosDate : {kLeapDay, summer}) {
-    WriteArchive(ArchiveOf("t.txt", "time", 8, dosDate));
+    WriteArchive(ArchiveOf("t.txt", "time", {.dosDate = dosDate}));
     const time_t before = CurrentTime();
     Unzip();
     EXPECT_EQ(ModificationTime(Data("t.txt")), dosDate == kLeapDay
@@ -82,8 +82,10 @@ class UnzipAttributeTest : public UnzipCommandTest,
 
 TEST_P(UnzipAttributeTest, StoredAttributesAreAppliedWithoutSpecialBits) {
   const mode_t previousMask = umask(022);
-  WriteArchive(ArchiveOf("a.txt", "attributes", 8, kLeapDay, GetParam().externalAttr,
-                         GetParam().versionMadeBy));
+  WriteArchive(ArchiveOf("a.txt", "attributes",
+                         {.dosDate = kLeapDay,
+                          .externalAttr = GetParam().externalAttr,
+                          .versionMadeBy = GetParam().versionMadeBy}));
   Unzip();
   umask(previousMask);
   EXPECT_EQ(PermissionBits(Data("a.txt")), GetParam().expectedBits);
@@ -165,12 +167,12 @@ TEST_F(UnzipCommandTest, SymbolicLinkAtTheTargetIsReplacedNotWrittenThrough) {
 }
 
 TEST_F(UnzipCommandTest, ReadOnlyEntryExtractsReadOnlyAndThenRefusesToBeReplaced) {
-  WriteArchive(ArchiveOf("report.txt", "first", 8, kLeapDay, 0x21));
+  WriteArchive(ArchiveOf("report.txt", "first", {.dosDate = kLeapDay, .externalAttr = 0x21}));
   Unzip();
   EXPECT_EQ(PermissionBits(Data("report.txt")) & 0222, 0u);
   const time_t time = ModificationTime(Data("report.txt"));
   const std::vector<std::string> before = Tree();
-  WriteArchive(ArchiveOf("report.txt", "second", 8, kLeapDay, 0x20));
+  WriteArchive(ArchiveOf("report.txt", "second", {.dosDate = kLeapDay, .externalAttr = 0x20}));
   const CaughtFailure failure = UnzipFailure();
   EXPECT_EQ(failure.className, "CFileException");
   EXPECT_EQ(failure.cause, CFileException::accessDenied);
@@ -273,7 +275,7 @@ struct DamagedCase {
 };
 
 std::string FlippedStoredByte() {
-  std::string bytes = ArchiveOf("report.txt", TextLikeBytes(5000), 0);
+  std::string bytes = ArchiveOf("report.txt", TextLikeBytes(5000), {.method = 0});
   bytes[30 + 10 + 100] ^= 0x01;  // inside the stored data: it reads, but its CRC-32 differs
   return bytes;
 }
@@ -345,7 +347,7 @@ TEST_F(UnzipCommandTest, MissingArchiveIsNotFound) {
 
 TEST_F(UnzipCommandTest, EveryFailingFileOperationLeavesNoTraceAndTheOldTarget) {
   const std::string data = RandomBytes(70000);
-  WriteArchive(ArchiveOf("report.txt", data, 8, kLeapDay, 0x20));
+  WriteArchive(ArchiveOf("report.txt", data, {.dosDate = kLeapDay, .externalAttr = 0x20}));
   bool completed = false;
   for (int failingCall = 1; !completed && failingCall < 1000; ++failingCall) {
     WriteFileBytes(Data("report.txt"), "older");

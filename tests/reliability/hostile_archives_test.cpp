@@ -61,13 +61,6 @@ class Layout {
   ScratchFolder m_root;
 };
 
-std::string ArchiveOf(const std::string& name, const std::string& data, uint32_t method = 8,
-                      const std::string& comment = "") {
-  std::string compressed;
-  const EntryRecord entry = MakeEntry(name, data, method, &compressed);
-  return OneEntryArchive(entry, compressed, entry, comment);
-}
-
 // What a case must end in.
 struct Expectation {
   RunOutcome::Kind kind;    // succeeded, zipError or fileError
@@ -169,7 +162,7 @@ std::string CommentHoldingAnEndRecord() {
   EndRecordFields fake;
   fake.centralDirSize = 46;
   fake.centralDirOffset = 0x00FFFFFF;
-  return ArchiveOf("a.txt", kData, 8, "note: " + EndRecord(fake));
+  return ArchiveOf("a.txt", kData, {.archiveComment = "note: " + EndRecord(fake)});
 }
 
 // A second end record behind the first, which describes the same central directory.
@@ -252,13 +245,18 @@ const std::vector<HostileCase>& Cases() {
       {"CommentHoldingAnEndRecord", [](const Layout&) { return CommentHoldingAnEndRecord(); },
        Refused()},
       {"CommentHoldingTheSignatureOnly",
-       [](const Layout&) { return ArchiveOf("a.txt", kData, 8, "PK\x05\x06"); }, Refused()},
+       [](const Layout&) { return ArchiveOf("a.txt", kData, {.archiveComment = "PK\x05\x06"}); },
+       Refused()},
       {"TwoEndRecords", [](const Layout&) { return TwoEndRecords(); }, Refused()},
       {"EndRecordAtTheSearchLimit",
-       [](const Layout&) { return ArchiveOf("a.txt", kData, 8, std::string(65535 - 22, 'c')); },
+       [](const Layout&) {
+         return ArchiveOf("a.txt", kData, {.archiveComment = std::string(65535 - 22, 'c')});
+       },
        Extracts("a.txt")},
       {"EndRecordJustBeyondTheSearchLimit",
-       [](const Layout&) { return ArchiveOf("a.txt", kData, 8, std::string(65535 - 21, 'c')); },
+       [](const Layout&) {
+         return ArchiveOf("a.txt", kData, {.archiveComment = std::string(65535 - 21, 'c')});
+       },
        Refused()},
   };
   return cases;
@@ -281,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Unzip, HostileArchiveTest, ::testing::ValuesIn(Cases())
 TEST(TruncatedArchiveTest, EveryPrefixIsRefusedOrExtractsExactly) {
   const std::string comment = "comment";
   for (const uint32_t method : {0u, 8u}) {
-    const std::string whole = ArchiveOf("a.txt", kData, method, comment);
+    const std::string whole =
+        ArchiveOf("a.txt", kData, {.method = method, .archiveComment = comment});
     const size_t endRecordStart = whole.size() - comment.size() - 22;
     for (size_t length = 0; length < whole.size(); ++length) {
       SCOPED_TRACE("method " + std::to_string(method) + ", first " + std::to_string(length) +

@@ -113,3 +113,13 @@ std::string OneEntryArchive(const EntryRecord& local, const std::string& compres
   end.comment = archiveComment;
   return entry + directory + EndRecord(end);
 }
+
+std::string ArchiveOf(const std::string& name, const std::string& data,
+                      const OneEntryFields& fields) {
+  std::string compressed;
+  EntryRecord entry = MakeEntry(name, data, fields.method, &compressed);
+  entry.dosDate = fields.dosDate;
+  entry.externalAttr = fields.externalAttr;
+  entry.versionMadeBy = fields.versionMadeBy;
+  return OneEntryArchive(entry, compressed, entry, fields.archiveComment);
+}

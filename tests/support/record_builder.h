@@ -91,3 +91,15 @@ EntryRecord MakeEntry(const std::string& name, const std::string& data, uint32_t
 // with archiveComment behind it.
 std::string OneEntryArchive(const EntryRecord& local, const std::string& compressed,
                             const EntryRecord& central, const std::string& archiveComment = "");
+
+// What ArchiveOf stores beside the entry's name and data.
+struct OneEntryFields {
+  uint32_t method = 8;            // 0 stored, 8 deflated
+  uint32_t dosDate = 0x00210000;  // 1 January 1980 00:00:00
+  uint32_t externalAttr = 0x20;   // archive
+  uint32_t versionMadeBy = 0;     // the host in the high byte
+  std::string archiveComment{};
+};
+// A one-entry archive of data under name whose local and central headers agree, with fields.
+std::string ArchiveOf(const std::string& name, const std::string& data,
+                      const OneEntryFields& fields = {});
