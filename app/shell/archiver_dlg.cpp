@@ -64,7 +64,7 @@ void CArchiverDlg::OnPaint() {
   SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
   const int cxIcon = GetSystemMetrics(SM_CXICON);
   const int cyIcon = GetSystemMetrics(SM_CYICON);
-  RECT rect;
+  CRect rect;
   GetClientRect(&rect);
   // Signed division truncating toward zero: a client area one pixel narrower than the icon
   // still puts it at 0.

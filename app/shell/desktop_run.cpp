@@ -9,14 +9,12 @@
 #include "app/commands/failure_message.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
+#include "platform/core/path.h"
 #include "platform/ui/message_box.h"
 
 namespace {
 
-std::string FileNameOf(const CString& path) {
-  const int slash = path.ReverseFind('/');
-  return path.Mid(slash + 1).str();
-}
+std::string FileNameOf(const CString& path) { return path.Mid(FindLastSeparator(path) + 1).str(); }
 
 // Runs command; shows its failure in a message box and answers false, or answers true.
 template <typename Command>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/win32/desktop_run.h"
+#include "app/run_dialog.h"
 #include "platform/core/memory.h"
 
 namespace {
@@ -47,6 +47,15 @@ std::vector<std::string> Utf8Arguments() {
   return arguments;
 }
 
+// Explorer's forms (a .zip opened, files sent to the program) run with message boxes.
+int RunDesktopRequest(bool zip, const std::vector<CString>& paths) {
+  std::vector<const char*> names;
+  names.reserve(paths.size());
+  for (const CString& path : paths) names.push_back(path);
+  const DesktopRequest request{zip ? 1 : 0, static_cast<int>(names.size()), names.data()};
+  return RunDialog(0, nullptr, &request);
+}
+
 int RunCommands(std::vector<std::string>& arguments) {
   ConnectConsole();
   // The messages are UTF-8; a console shows them as such only when told so.
@@ -54,7 +63,7 @@ int RunCommands(std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   const int status =
-      RunCommandLine(static_cast<int>(argv.size()), argv.data(), stdout, stderr, RunDesktopCommand);
+      RunCommandLine(static_cast<int>(argv.size()), argv.data(), stdout, stderr, RunDesktopRequest);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
@@ -66,5 +75,7 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
                     int /*show*/) {
   KeepFreedMemory();
   std::vector<std::string> arguments = Utf8Arguments();
+  // The program's name alone: the dialog, which needs no console.
+  if (arguments.size() <= 1) return RunDialog(0, nullptr, nullptr);
   return RunCommands(arguments);
 }

@@ -1,9 +1,7 @@
-// CDialog: template, initialisation, modal run and the default OK and Cancel commands.
+// CDialog: initialisation, data exchange and the default OK and Cancel commands, the same on
+// every backend; the modal run is the backend's (qt/modal_dialog.cpp, win32/modal_dialog.cpp).
 #include "platform/ui/dialog.h"
 
-#include "platform/ui/message_box.h"
-#include "platform/ui/qt/dialog_widget.h"
-#include "platform/ui/resources.h"
 #include "platform/ui/win_app.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -16,32 +14,6 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
   m_bIsDialog = true;
 }
 
-int CDialog::DoModal() {
-  const DialogTemplate* dialogTemplate = detail::FindDialogTemplate(m_nIDTemplate);
-  if (dialogTemplate == nullptr) return -1;
-  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : detail::ActiveOwner();
-  m_bEnded = false;
-  m_nModalResult = -1;
-  AttachWidget(new detail::DialogWidget(this, *dialogTemplate, owner),
-               (dialogTemplate->style & WS_SYSMENU) != 0);
-  if (SendMessage(WM_INITDIALOG, 0, 0) != 0) FocusFirstTabStop();
-  if (!m_bEnded) {
-    m_bModalRunning = true;
-    m_hWnd->setWindowModality(Qt::ApplicationModal);
-    static_cast<detail::DialogWidget*>(m_hWnd)->exec();
-    m_bModalRunning = false;
-  }
-  DestroyWindow();
-  return m_nModalResult;
-}
-
-void CDialog::EndDialog(int result) {
-  m_nModalResult = result;
-  m_bEnded = true;
-  if (m_bModalRunning && m_hWnd != nullptr)
-    static_cast<detail::DialogWidget*>(m_hWnd)->EndModal(result);
-}
-
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return OnInitDialog() ? 1 : 0;
   return CWnd::WindowProc(message, wParam, lParam);
@@ -50,16 +22,6 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CDialog::OnInitDialog() {
   UpdateData(false);
   return true;
-}
-
-void CDialog::FocusFirstTabStop() {
-  for (QWidget* widget = m_hWnd->nextInFocusChain(); widget != m_hWnd;
-       widget = widget->nextInFocusChain()) {
-    if ((widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisibleTo(m_hWnd)) {
-      widget->setFocus(Qt::TabFocusReason);
-      return;
-    }
-  }
 }
 
 bool CDialog::UpdateData(bool bSaveAndValidate) {

@@ -55,9 +55,13 @@ class CDialog : public CWnd {
   CWnd* m_pParentWnd;
 
  private:
+#if defined(_WIN32)
+  static INT_PTR CALLBACK DialogProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+#else
   void FocusFirstTabStop();
 
   bool m_bModalRunning = false;
   bool m_bEnded = false;
   int m_nModalResult = -1;
+#endif
 };

@@ -8,14 +8,6 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/wnd.h"
 
-CFileDialog::CFileDialog(bool bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName,
-                         DWORD dwFlags, const char* /*lpszFilter*/, CWnd* pParentWnd)
-    : m_bOpenFileDialog(bOpenFileDialog),
-      m_strDefExt(lpszDefExt),
-      m_strFileName(lpszFileName),
-      m_dwFlags(dwFlags),
-      m_pParentWnd(pParentWnd) {}
-
 int CFileDialog::DoModal() {
   m_selection.clear();
   if (!m_bOpenFileDialog) return IDCANCEL;
@@ -36,19 +28,4 @@ int CFileDialog::DoModal() {
     m_selection.emplace_back(QFile::encodeName(QDir::cleanPath(path)).toStdString());
   }
   return m_selection.empty() ? IDCANCEL : IDOK;
-}
-
-CString CFileDialog::GetPathName() const {
-  return m_selection.empty() ? CString() : m_selection.front().path;
-}
-
-POSITION CFileDialog::GetStartPosition() const {
-  return m_selection.empty() ? nullptr : &m_selection.front();
-}
-
-CString CFileDialog::GetNextPathName(POSITION& pos) const {
-  const auto* current = static_cast<const SelectedPath*>(pos);
-  const SelectedPath* last = &m_selection.back();
-  pos = current == last ? nullptr : current + 1;
-  return current->path;
 }

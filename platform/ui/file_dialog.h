@@ -1,6 +1,6 @@
-// CFileDialog: the open-file dialog (the desktop's own where its platform theme or portal gives
-// one, Qt's widget dialog otherwise), with single or multiple selection. Every selected path is
-// delivered, whatever its length.
+// CFileDialog: the open-file dialog (on Qt the desktop's own where its platform theme or portal
+// gives one, Qt's widget dialog otherwise; on Win32 GetOpenFileNameW in its Explorer form), with
+// single or multiple selection. Every selected path is delivered, whatever its length.
 #pragma once
 
 #include <string>
@@ -17,8 +17,9 @@ class CFileDialog {
   // by DoModal). lpszDefExt, lpszFileName and lpszFilter may be null; a file name, when given,
   // is proposed in the name field. dwFlags: OFN_ALLOWMULTISELECT lets several existing files
   // be picked; without it one name is taken, typed names included, with no check that the
-  // file exists. OFN_EXPLORER, OFN_HIDEREADONLY and OFN_OVERWRITEPROMPT change nothing here.
-  // pParentWnd null: the active window owns the dialog.
+  // file exists. On Qt, OFN_EXPLORER, OFN_HIDEREADONLY and OFN_OVERWRITEPROMPT change nothing; on
+  // Win32 the flags go to the system with OFN_EXPLORER and OFN_ENABLESIZING added. pParentWnd null:
+  // the active window owns the dialog.
   explicit CFileDialog(bool bOpenFileDialog, const char* lpszDefExt = nullptr,
                        const char* lpszFileName = nullptr,
                        DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,

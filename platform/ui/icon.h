@@ -12,6 +12,8 @@ HICON LoadResourceIcon(UINT id);
 
 }  // namespace detail
 
+#if !defined(_WIN32)
 // SM_CXICON and SM_CYICON: 32, the standard (large) icon size; SM_CXSMICON and SM_CYSMICON:
-// 16. Other indices answer 0.
+// 16. Other indices answer 0. On Win32 the system's own GetSystemMetrics answers.
 int GetSystemMetrics(int index);
+#endif

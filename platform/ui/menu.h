@@ -1,5 +1,5 @@
 // CMenu: a menu as a list of entries (strings with a command identifier, and separators),
-// shown as a pop-up on request.
+// shown as a pop-up on request. On Win32 it is the system's menu the window gave.
 #pragma once
 
 #include <vector>
@@ -35,10 +35,16 @@ class CMenu {
   UINT TrackPopupMenu(int x, int y, CWnd* owner) const;
 
  private:
+#if defined(_WIN32)
+  friend class CWnd;
+  // The system's menu; the window that has it destroys it.
+  HMENU m_hMenu = nullptr;
+#else
   struct Item {
     UINT flags;
     UINT id;
     CString text;
   };
   std::vector<Item> m_items;
+#endif
 };

@@ -1,5 +1,5 @@
-// Message boxes: modal Qt message boxes with one OK button, captioned with the application
-// name unless a caption is given.
+// Message boxes: modal message boxes with one OK button (QMessageBox on Qt, MessageBoxW on
+// Win32), captioned with the application name unless a caption is given.
 #pragma once
 
 #include "platform/ui/win_constants.h"
@@ -9,12 +9,13 @@ namespace detail {
 // Shows text in a modal message box over owner (null: over the active modal window or the
 // main window) and answers IDOK when it is closed. The icon comes from type's icon bits:
 // MB_ICONSTOP is Critical, MB_ICONEXCLAMATION Warning, MB_ICONINFORMATION Information,
-// MB_ICONQUESTION Question, none is no icon. A null caption shows AfxGetAppName(). The text is
-// plain text, never markup. Needs the Qt application.
+// MB_ICONQUESTION Question, none is no icon (on Win32 the system's icons of those flags, and
+// MB_SYSTEMMODAL is kept). A null caption shows AfxGetAppName(). The text is plain text, never
+// markup. Needs the application's window system (on Qt the Qt application).
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
-// The widget that owns new modal windows: the active modal widget, else the main window's
-// widget, else null.
+// The window that owns new modal windows: the active (modal) window, else the main window,
+// else null.
 HWND ActiveOwner();
 
 }  // namespace detail

@@ -1,4 +1,5 @@
-// Device contexts: CDC draws on a painter; CPaintDC is the one a paint handler makes.
+// Device contexts: CDC draws on a device (on Qt a painter); CPaintDC is the one a paint
+// handler makes.
 #pragma once
 
 #include "platform/ui/win_types.h"
@@ -25,4 +26,10 @@ class CPaintDC : public CDC {
   ~CPaintDC();
   CPaintDC(const CPaintDC&) = delete;
   CPaintDC& operator=(const CPaintDC&) = delete;
+
+#if defined(_WIN32)
+ private:
+  HWND m_hWnd;
+  PAINTSTRUCT m_paint{};
+#endif
 };

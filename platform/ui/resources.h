@@ -1,5 +1,7 @@
-// The program's resource module: the one resource table the program registers, and the
-// look-ups by number that the rest of the layer uses.
+// The program's resource module: on Qt the one resource table the program registers, on Win32
+// the resources compiled into the executable; and the look-ups by number that the rest of the
+// layer uses. The table's functions (SetResourceTable, FindDialogTemplate, FindIconResource)
+// exist on Qt only: the Win32 backend has the system load templates and icons.
 #pragma once
 
 #include "platform/core/narrow_string.h"

@@ -1,13 +1,12 @@
-// The application object, the program's start and the report of escaped exceptions.
+// The application object, its name and the report of escaped exceptions, the same on every
+// backend; the program's start is the backend's (qt/application_start.cpp,
+// win32/application_start.cpp).
 #include "platform/ui/win_app.h"
 
-#include <QApplication>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 
-#include "platform/ui/display_start_watch.h"
+#include "platform/ui/executable_stem.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
@@ -16,12 +15,6 @@ namespace {
 
 CWinApp* theApp = nullptr;
 CShellCommand shellCommand;
-
-std::string NameOfExecutable() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("application") : executable.stem().string();
-}
 
 }  // namespace
 
@@ -35,11 +28,6 @@ CWinApp::~CWinApp() {
 }
 
 bool CWinApp::InitInstance() { return true; }
-
-int CWinApp::Run() {
-  QApplication::exec();
-  return ExitInstance();
-}
 
 int CWinApp::ExitInstance() { return 0; }
 
@@ -65,7 +53,7 @@ const char* AfxGetAppName() {
       internalName != nullptr) {
     return internalName;
   }
-  static const std::string executableName = NameOfExecutable();
+  static const std::string executableName = detail::ExecutableStem();
   return executableName.c_str();
 }
 
@@ -83,19 +71,3 @@ void detail::ReportException(CException* exception) {
 void AfxSetShellCommand(CShellCommand command) { shellCommand = std::move(command); }
 
 const CShellCommand& AfxGetShellCommand() { return shellCommand; }
-
-void AfxSetDesktopFileName(const char* name) {
-  QGuiApplication::setDesktopFileName(QString::fromUtf8(name));
-}
-
-int AfxWinMain(int argc, char** argv) {
-  // Only Qt's start is watched: a failure to reach the display is reported then, not aborted.
-  auto startWatch = std::make_unique<CDisplayStartWatch>();
-  QApplication application(argc, argv);
-  startWatch.reset();
-  QApplication::setApplicationName(QString::fromUtf8(AfxGetAppName()));
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr) return 1;
-  if (!app->InitInstance()) return app->ExitInstance();
-  return app->Run();
-}

@@ -1,5 +1,6 @@
 // CWinApp: the application object. The program defines exactly one, globally; the entry
-// point runs AfxWinMain, which starts Qt and calls the object's start-up hook.
+// point runs AfxWinMain, which starts the window system (Qt, or Win32's common controls) and
+// calls the object's start-up hook.
 #pragma once
 
 #include <vector>
@@ -19,10 +20,11 @@ class CWinApp : public CCmdTarget {
   CWinApp(const CWinApp&) = delete;
   CWinApp& operator=(const CWinApp&) = delete;
 
-  // The start-up hook, called once by AfxWinMain after Qt has started. Answering FALSE ends
-  // the program without running the event loop. The default answers TRUE.
+  // The start-up hook, called once by AfxWinMain after the window system has started.
+  // Answering FALSE ends the program without running the event loop. The default answers TRUE.
   virtual bool InitInstance();
-  // Runs Qt's event loop until the application quits, then ExitInstance; answers its result.
+  // Runs the event loop (Qt's, or the thread's message loop) until the application quits, then
+  // ExitInstance; answers its result.
   virtual int Run();
   // The exit processing; answers the process's exit status (0).
   virtual int ExitInstance();
@@ -64,7 +66,7 @@ void AfxEnableControlContainer();
 
 // Reports exception in a message box: a CMemoryException as "Out of memory." with the
 // exclamation icon (system-modal); any other as its own message, or "Internal application
-// error." when it has none, with the stop icon. Needs the Qt application.
+// error." when it has none, with the stop icon. Needs the application's window system.
 namespace detail {
 void ReportException(CException* exception);
 }  // namespace detail
@@ -84,10 +86,12 @@ const CShellCommand& AfxGetShellCommand();
 
 // Names the desktop entry the program's windows belong to ("io.example.App", without
 // ".desktop"): desktops match windows to entries by it, and on Wayland it is the app id. Call
-// before AfxWinMain.
+// before AfxWinMain. Qt only: Windows matches windows to programs by their executable.
 void AfxSetDesktopFileName(const char* name);
 
-// The program's start: creates the Qt application from argc and argv, fixes the application
+// The program's start. On Win32: registers the common controls, calls the application object's
+// InitInstance and runs its message loop only when that answers TRUE; argc and argv are not
+// used. On Qt: creates the Qt application from argc and argv, fixes the application
 // name, calls the application object's InitInstance, and runs its event loop only when that
 // answers TRUE; answers the exit status from ExitInstance. Needs an application object and a
 // display: when Qt cannot connect to one, the handler of AfxSetNoDisplayHandler reports it and

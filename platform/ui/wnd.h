@@ -22,7 +22,7 @@ class CWnd : public CCmdTarget {
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;
 
-  // The widget that shows the window; null while the window does not exist.
+  // The window (on Qt the widget that shows it); null while the window does not exist.
   HWND m_hWnd = nullptr;
 
   // Delivers a message to the window and answers the handler's result. An exception that
@@ -79,9 +79,15 @@ class CWnd : public CCmdTarget {
   // notification code (high word); answers TRUE when a handler ran.
   virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
 
+#if defined(_WIN32)
+  // Called by the layer when the system has made the window: from now on its messages go
+  // through AfxCallWndProc to this object, until the window is destroyed.
+  void Attach(HWND hWnd);
+#else
   // Called by the layer when the window's widget has been made, with the widget; gives the
   // window its standard system menu when hasSystemMenu.
   void AttachWidget(detail::DialogWidget* widget, bool hasSystemMenu);
+#endif
 
   bool m_bIsDialog = false;
 
@@ -95,13 +101,17 @@ class CWnd : public CCmdTarget {
     LPARAM lParam;
   };
 
+  std::unique_ptr<CMenu> m_pSystemMenu;
+  const Message* m_pCurrentMessage = nullptr;
+#if defined(_WIN32)
+  static LRESULT CALLBACK WindowProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+#else
   void ResetSystemMenu();
   void PopUpSystemMenu(int x, int y);
   void ApplyIcons();
 
   detail::DialogWidget* m_pWidget = nullptr;
-  std::unique_ptr<CMenu> m_pSystemMenu;
   HICON m_hIconBig = nullptr;
   HICON m_hIconSmall = nullptr;
-  const Message* m_pCurrentMessage = nullptr;
+#endif
 };

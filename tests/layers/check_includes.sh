@@ -16,13 +16,14 @@ archive             | archive platform/core                               | std 
 platform/core       | platform/core                                       | std posix
 platform/core/win32 | platform/core platform/core/win32                   | std win32
 platform/ui         | platform/ui platform/ui/qt platform/core            | std posix qt
-platform/ui/*.h     | platform/ui platform/core                           | std
+platform/ui/*.h     | platform/ui platform/ui/qt platform/ui/win32 platform/core | std
 platform/ui/qt      | platform/ui platform/ui/qt platform/core            | std posix qt
+platform/ui/win32   | platform/ui platform/ui/win32 platform/core platform/core/win32 | std win32
 app                 | app app/commands app/dialog archive platform/core   | std
 app/commands        | app/commands archive platform/core                  | std
 app/shell           | app/shell app/commands platform/ui platform/core    | std
 app/dialog          | app/dialog platform/ui platform/core                | std
-app/win32           | app app/commands app/win32 platform/core           | std win32
+app/win32           | app app/commands app/dialog app/win32 platform/core platform/ui | std win32
 fuzz                | fuzz archive platform/core                          | std posix
 bench               | *                                                   | std posix zlib benchmark qt
 tests               | *                                                   | std posix zlib gtest
@@ -55,7 +56,7 @@ find_kind() {
   case $1 in
     Q*) kind=qt ;;
     zlib.h) kind=zlib ;;
-    windows.h | shellapi.h | bcrypt.h | io.h) kind=win32 ;;
+    windows.h | shellapi.h | bcrypt.h | io.h | commctrl.h | commdlg.h | cderr.h | dlgs.h) kind=win32 ;;
     gtest/* | gmock/*) kind=gtest ;;
     benchmark/*) kind=benchmark ;;
     # The C standard library's headers under their .h names.
