@@ -7,7 +7,7 @@ set -euo pipefail
 mode=${1:-run}
 
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools
-                  libz-mingw-w64-dev nsis wine wine64 googletest)
+                  libz-mingw-w64-dev nsis wine wine64 fonts-wine googletest xvfb xauth)
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev qt6-base-dev xvfb xauth
           x11-apps netpbm)
 if [ "$mode" = windows ]; then

@@ -20,6 +20,7 @@
 #include "platform/ui/qt/dialog_units.h"
 #include "platform/ui/qt/icon_handle.h"
 #include "platform/ui/win_app.h"
+#include "tests/support/recording_dlg.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ int RunMainDialog(CArchiverDlg& dialog, const std::function<void(QDialog*)>& ins
 QPushButton* Button(QDialog* widget, int id) {
   return widget->findChild<QPushButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
-
-// A CArchiverDlg that records what reaches the default processing.
-class RecordingDlg : public CArchiverDlg {
- public:
-  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_SYSCOMMAND) defaultSysCommands.push_back(static_cast<UINT>(wParam));
-    return CArchiverDlg::DefWindowProc(message, wParam, lParam);
-  }
-  std::vector<UINT> defaultSysCommands;
-};
 
 TEST(ArchiverDlg, ShowsCaptionTextsAndFourButtons) {
   CArchiverDlg dialog;
