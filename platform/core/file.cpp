@@ -162,13 +162,6 @@ void RemoveRelative(int folder, const char* name, const char* path) {
   if (fault != 0) CFileException::ThrowOsError(fault, path);
 }
 
-void StoreFailure(CFileException* error, int errorNumber, const char* path) {
-  if (error == nullptr) return;
-  error->m_cause = CFileException::CauseFromOsError(errorNumber, path);
-  error->m_lOsError = errorNumber;
-  error->m_strFileName = path;
-}
-
 struct timespec TimespecFor(time_t time) {
   struct timespec value {};
   value.tv_sec = time;
@@ -230,12 +223,10 @@ bool CFile::OpenRelative(intptr_t folder, const char* name, const char* path, un
   }
   if (fault != 0) {
     if (descriptor >= 0) ::close(descriptor);
-    StoreFailure(error, fault, path);
+    StoreOpenFailure(error, fault, path);
     return false;
   }
-  m_hFile = descriptor;
-  m_strFilePath = std::move(fullPath);
-  m_buffer.Release();
+  Opened(descriptor, std::move(fullPath));
   return true;
 }
 

@@ -143,6 +143,10 @@ class CFile : private FileChannel {
   bool OpenRelative(intptr_t folder, const char* name, const char* path, unsigned flags,
                     CFileException* error);
   [[noreturn]] void Fail(int error) const;
+  // Takes handle as the open file, under its full path, with empty buffers at position 0.
+  void Opened(Handle handle, CString fullPath);
+  // Stores the cause, the system's error number and path in error, when it is given.
+  static void StoreOpenFailure(CFileException* error, long errorNumber, const char* path);
   // Hands the buffer's gathered bytes on; const so that GetLength can hand them on too.
   void HandOn() const { m_buffer.HandOn(*this); }
 

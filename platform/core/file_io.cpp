@@ -1,11 +1,25 @@
-// CFile's reading, writing, positioning and closing over its FileBuffer: the same on every
-// system, whose backend supplies the raw calls, the seek and the close of the system's handle.
+// CFile's reading, writing, positioning and closing over its FileBuffer, and the report of a
+// failed Open: the same on every system, whose backend supplies the raw calls, the seek and the
+// close of the system's handle.
 #include <utility>
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/file.h"
 
 CFile::~CFile() { Abort(); }
+
+void CFile::StoreOpenFailure(CFileException* error, long errorNumber, const char* path) {
+  if (error == nullptr) return;
+  error->m_cause = CFileException::CauseFromOsError(errorNumber, path);
+  error->m_lOsError = errorNumber;
+  error->m_strFileName = path;
+}
+
+void CFile::Opened(Handle handle, CString fullPath) {
+  m_hFile = handle;
+  m_strFilePath = std::move(fullPath);
+  m_buffer.Release();
+}
 
 void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFilePath); }
 

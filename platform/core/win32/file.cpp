@@ -70,13 +70,6 @@ bool IsReadOnlyFile(const char* path) {
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-void StoreFailure(CFileException* error, DWORD errorNumber, const char* path) {
-  if (error == nullptr) return;
-  error->m_cause = CFileException::CauseFromOsError(static_cast<long>(errorNumber), path);
-  error->m_lOsError = static_cast<long>(errorNumber);
-  error->m_strFileName = path;
-}
-
 DWORD Injected(FileOperation operation, const char* path) {
   return static_cast<DWORD>(InjectedFileFault(operation, path));
 }
@@ -106,13 +99,11 @@ bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
   if (fault == 0 && Truncates(flags) && !SetEndOfFile(handle)) fault = GetLastError();
   if (fault != 0) {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    StoreFailure(error, fault, path);
+    StoreOpenFailure(error, static_cast<long>(fault), path);
     return false;
   }
-  m_hFile = reinterpret_cast<Handle>(handle);
-  if (ownFile) SetOwnFileHandle(fullPath, m_hFile);
-  m_strFilePath = std::move(fullPath);
-  m_buffer.Release();
+  if (ownFile) SetOwnFileHandle(fullPath, reinterpret_cast<Handle>(handle));
+  Opened(reinterpret_cast<Handle>(handle), std::move(fullPath));
   return true;
 }
 
