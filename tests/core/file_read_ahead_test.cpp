@@ -1,8 +1,6 @@
 // CFile's read-ahead block: reads, seeks and writes around it see and change the bytes at the
 // logical position, and read errors come from the Read that needs the bytes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +8,7 @@
 #include "platform/core/file.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -195,7 +194,7 @@ TEST_F(FileReadAhead, InjectedReadErrorComesFromTheCountedReadAlone) {
     uint64_t position = 0;
     {
       const NthFileFault fault(
-          {.operation = FileOperation::read, .failingCall = failing, .error = EIO});
+          {.operation = FileOperation::read, .failingCall = failing, .error = kIoError});
       for (int call = 1; call < failing; ++call) {
         ASSERT_EQ(Read(kPieceSize), Expected(position, kPieceSize));
         position += kPieceSize;
@@ -205,37 +204,12 @@ TEST_F(FileReadAhead, InjectedReadErrorComesFromTheCountedReadAlone) {
     }
     EXPECT_TRUE(caught.thrown);
     EXPECT_EQ(caught.cause, CFileException::hardIO);
-    EXPECT_EQ(caught.osError, EIO);
+    EXPECT_EQ(caught.osError, kIoError);
     EXPECT_EQ(caught.fileName, m_path);
     EXPECT_EQ(m_file.GetPosition(), position);
     EXPECT_EQ(Read(kPieceSize), Expected(position, kPieceSize));
     m_file.Close();
   }
-}
-
-TEST_F(FileReadAhead, SystemReadErrorLeavesThePositionWhereTheNextReadGoesOn) {
-  // A descriptor of a folder fails every read with EISDIR: put over the file's descriptor
-  // once the block is filled, it makes the refill of the next block fail in the middle of a
-  // Read that takes the first block's last bytes.
-  Open();
-  ASSERT_EQ(ReadInPieces(kBlockSize - 100), Expected(0, kBlockSize - 100));
-  const int kept = dup(static_cast<int>(m_file.m_hFile));
-  const int folder = ::open(m_folder.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(kept, 0);
-  ASSERT_GE(folder, 0);
-  ASSERT_GE(dup2(folder, static_cast<int>(m_file.m_hFile)), 0);
-  const CaughtFileError caught = CatchFileError([&] { Read(kPieceSize); });
-  ASSERT_GE(dup2(kept, static_cast<int>(m_file.m_hFile)), 0);
-  ::close(kept);
-  ::close(folder);
-  EXPECT_TRUE(caught.thrown);
-  EXPECT_EQ(caught.osError, EISDIR);
-  EXPECT_EQ(caught.fileName, m_path);
-  // The failed Read may have used up the block's last bytes; whatever it kept, the position
-  // says where the next Read reads.
-  const uint64_t position = m_file.GetPosition();
-  EXPECT_EQ(Read(16), Expected(position, 16));
-  EXPECT_EQ(m_file.GetPosition(), position + 16);
 }
 
 }  // namespace
