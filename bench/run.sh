@@ -43,9 +43,13 @@ done
 if [ $quick = 1 ]; then
   text_bytes=$((256 << 10)) binary_bytes=$((256 << 10)) compressed_bytes=$((256 << 10))
   corpus_limit=-64k many_count=20 big_bytes=$((16 << 20)) slice_bytes=$((64 << 10))
+  unzip_slice_bytes=$((64 << 10))
 else
   text_bytes=$((100 << 20)) binary_bytes=0 compressed_bytes=$((32 << 20))
   corpus_limit=+0 many_count=1000 big_bytes=$((1 << 30)) slice_bytes=$((4 << 20))
+  # Unzip is counted on more data: its instructions per byte are few, so that the start of the
+  # program and the first blocks would weigh in a small slice.
+  unzip_slice_bytes=$((32 << 20))
 fi
 small_runs=$((runs * 3))  # corpus files take milliseconds: more runs steady the medians
 par_runs=$(((runs + 1) / 2))  # the parallel table: 5 thread counts, two tools, large inputs
@@ -330,7 +334,8 @@ instructions_of() {  # prints the instructions the command in cmd executes
 }
 declare -A unzip_ir_ratio=()
 if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
-  printf '\n== instructions (callgrind) on the first %d KiB of each input\n' $((slice_bytes >> 10))
+  printf '\n== instructions (callgrind): zip on the first %d KiB of each input, unzip on the first %d KiB\n' \
+    $((slice_bytes >> 10)) $((unzip_slice_bytes >> 10))
   printf '%-11s %11s %11s %7s | %11s %11s %11s %7s %7s\n' input "zip floor" tolvane ratio \
     "unzip floor" pieces tolvane /floor /pieces
   for input in "${large_inputs[@]}"; do
@@ -339,6 +344,11 @@ if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
     head -c "$slice_bytes" "$work/in/$input" >"$dir/$name"
     zip_floor; zip_floor_ir=$(instructions_of)
     zip_tolvane; zip_tolvane_ir=$(instructions_of)
+    dir=$work/instructions/$input/unzip
+    mkdir -p "$dir"
+    head -c "$unzip_slice_bytes" "$work/in/$input" >"$dir/$name"
+    zip_floor; "${cmd[@]}" >/dev/null
+    zip_tolvane; "${cmd[@]}" >/dev/null
     raw=$dir/$name.raw
     mv "$dir/$name" "$dir/$name.source"
     unzip_floor; unzip_floor_ir=$(instructions_of)
