@@ -40,7 +40,7 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   writer.OpenEntry(name, &info, kCompressionLevel, CString(), extra.data(), extraSize, extra.data(),
                    extraSize, zip_format::kMethodDeflated);
   std::optional<CParallelDeflate> parallel;
-  if (threads > 1 && source.GetLength() >= kParallelMinimumSize) {
+  if (threads > 1 && length >= kParallelMinimumSize) {
     parallel.emplace(writer, kCompressionLevel, threads);
   }
   // A read shorter than the buffer is the source's end; a source whose length is a multiple
@@ -69,13 +69,18 @@ struct MadeArchive {
   CString source;
 };
 
-// The archive name for path in this call: ArchivePathFor(path), unless an earlier, different
-// source of the call made that archive; then the first numbered name that the same source made
-// before, or that no archive of the call has and no file takes.
-CString ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& made) {
+// The archive for path in this call, with the full paths of both: ArchivePathFor(path), unless
+// an earlier, different source of the call made that archive; then the first numbered name that
+// the same source made before, or that no archive of the call has and no file takes.
+struct ArchiveInCall {
+  CString path;
+  MadeArchive record;
+};
+ArchiveInCall ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& made) {
   const CString source = FullPath(path);
+  CString full;
   const auto maker = [&](const CString& candidate) -> const MadeArchive* {
-    const CString full = FullPath(candidate);
+    full = FullPath(candidate);
     for (const MadeArchive& earlier : made) {
       if (SamePath(earlier.archive, full)) return &earlier;
     }
@@ -83,12 +88,16 @@ CString ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& m
   };
   CString archive = ArchivePathFor(path);
   const MadeArchive* first = maker(archive);
-  if (first == nullptr || SamePath(first->source, source)) return archive;
+  if (first == nullptr || SamePath(first->source, source)) {
+    return {std::move(archive), {std::move(full), source}};
+  }
   for (int number = 2;; ++number) {
     CString candidate = NumberedArchivePath(archive, number);
     const MadeArchive* earlier = maker(candidate);
-    if (earlier != nullptr && SamePath(earlier->source, source)) return candidate;
-    if (earlier == nullptr && GetPathKind(candidate) == PathKind::missing) return candidate;
+    if ((earlier != nullptr && SamePath(earlier->source, source)) ||
+        (earlier == nullptr && GetPathKind(candidate) == PathKind::missing)) {
+      return {std::move(candidate), {std::move(full), source}};
+    }
   }
 }
 
@@ -133,9 +142,8 @@ void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress, un
   std::vector<MadeArchive> made;
   made.reserve(paths.size());
   for (const CString& path : paths) {
-    const CString archivePath = ArchivePathInCall(path, made);
-    MadeArchive record{FullPath(archivePath), FullPath(path)};
-    ZipFile(path, archivePath, buffer, progress, threads);
-    made.push_back(std::move(record));
+    ArchiveInCall archive = ArchivePathInCall(path, made);
+    ZipFile(path, archive.path, buffer, progress, threads);
+    made.push_back(std::move(archive.record));
   }
 }
