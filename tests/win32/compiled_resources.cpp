@@ -6,9 +6,7 @@
 
 #include "platform/core/win32/wide_text.h"
 
-namespace {
-
-std::string ResourceBytes(LPCWSTR type, UINT id) {
+std::string ReadCompiledResource(LPCWSTR type, UINT id) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
   HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
@@ -16,6 +14,8 @@ std::string ResourceBytes(LPCWSTR type, UINT id) {
   if (bytes == nullptr) throw std::runtime_error("resource " + std::to_string(id) + " is missing");
   return std::string(static_cast<const char*>(bytes), SizeofResource(module, found));
 }
+
+namespace {
 
 // Reads little-endian fields from the front of a resource's bytes.
 class Cursor {
@@ -115,7 +115,7 @@ CompiledDialogItem ReadItem(Cursor& cursor, bool extended) {
 }  // namespace
 
 CompiledDialog ReadCompiledDialog(UINT id) {
-  const std::string bytes = ResourceBytes(RT_DIALOG, id);
+  const std::string bytes = ReadCompiledResource(RT_DIALOG, id);
   Cursor cursor(bytes);
   CompiledDialog dialog{};
   dialog.extended = bytes.size() >= 4 && bytes[2] == '\xFF' && bytes[3] == '\xFF';
@@ -174,12 +174,12 @@ DWORD ReadImageEntry(Cursor& cursor, CompiledIconImage& image) {
 }  // namespace
 
 std::vector<CompiledIconImage> ReadCompiledIcon(UINT id) {
-  const std::string group = ResourceBytes(RT_GROUP_ICON, id);
+  const std::string group = ReadCompiledResource(RT_GROUP_ICON, id);
   Cursor cursor(group);
   std::vector<CompiledIconImage> images = ReadIconHeader(cursor);
   for (CompiledIconImage& image : images) {
     ReadImageEntry(cursor, image);
-    image.bytes = ResourceBytes(RT_ICON, cursor.Word());
+    image.bytes = ReadCompiledResource(RT_ICON, cursor.Word());
   }
   return images;
 }
@@ -233,4 +233,6 @@ VersionNode ReadVersionNode(const std::string& bytes, size_t start) {
 
 }  // namespace
 
-VersionNode ReadCompiledVersion() { return ReadVersionNode(ResourceBytes(RT_VERSION, 1), 0); }
+VersionNode ReadCompiledVersion() {
+  return ReadVersionNode(ReadCompiledResource(RT_VERSION, 1), 0);
+}

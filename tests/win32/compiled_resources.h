@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The bytes of resource id of type. Throws std::runtime_error when it is missing.
+std::string ReadCompiledResource(LPCWSTR type, UINT id);
+
 struct CompiledDialogItem {
   int id;                 // the WORD (classic) or DWORD (extended) identifier, sign-extended
   uint16_t classAtom;     // the predefined class's atom; 0 when the class is named by text

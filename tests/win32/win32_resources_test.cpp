@@ -153,3 +153,13 @@ TEST(Win32Resources, ApplicationNameIsTheVersionBlocksInternalName) {
   EXPECT_STREQ(detail::FindVersionString("OriginalFilename"), "Tolvane.EXE");
   EXPECT_EQ(detail::FindVersionString("NoSuchKey"), nullptr);
 }
+
+TEST(Win32Resources, ManifestAsksForCommonControlsSixDpiAwarenessAndLongPaths) {
+  const std::string manifest =
+      ReadCompiledResource(RT_MANIFEST, 1);  // CREATEPROCESS_MANIFEST_RESOURCE_ID
+  for (const char* setting : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                              ">PerMonitorV2, PerMonitor</dpiAwareness>", ">true</longPathAware>",
+                              ">UTF-8</activeCodePage>"}) {
+    EXPECT_NE(manifest.find(setting), std::string::npos) << setting;
+  }
+}
