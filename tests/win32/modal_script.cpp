@@ -53,6 +53,8 @@ std::vector<HWND> ThreadWindows() {
 }
 
 void EndEveryDialog() {
+  // A menu's own loop would hold the dialogs' loops under it.
+  EndMenu();
   for (HWND window : ThreadWindows()) {
     if (IsDialogWindow(window) && IsWindowVisible(window)) EndDialog(window, IDCANCEL);
   }

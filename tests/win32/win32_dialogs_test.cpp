@@ -206,6 +206,25 @@ TEST_F(Win32Dialogs, SystemMenuEndsWithASeparatorAndTheAboutEntryWhichOpensTheAb
   EXPECT_TRUE(aboutShown);
 }
 
+TEST_F(Win32Dialogs, AboutEntryChosenInTheOpenSystemMenuOpensTheAboutBox) {
+  CArchiverDlg dialog;
+  bool aboutShown = false;
+  RunMainDialog(dialog, [&aboutShown](HWND window) {
+    // Alt+Space's command opens the title bar's menu; Up from the top reaches its last entry.
+    WhenWindow([](HWND menu) { return ClassOf(menu) == L"#32768"; },
+               [window](HWND) {
+                 PostMessageW(window, WM_KEYDOWN, VK_UP, 0);
+                 PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+               });
+    WhenDialog(L"About Tolvane", [&aboutShown](HWND about) {
+      aboutShown = true;
+      ClickControl(about, IDOK);
+    });
+    PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  });
+  EXPECT_TRUE(aboutShown);
+}
+
 // The low four bits of a system command are the system's: 17 and 31 open the About box too.
 TEST_F(Win32Dialogs, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
   CArchiverDlg dialog;
