@@ -30,10 +30,10 @@ namespace {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-// Without -j, zip deflates on one thread per processor, but on no more threads than whose
-// blocks and zlib streams fit in this much memory: every thread holds a zlib stream and blocks
-// of its own, so on a machine with many processors the memory would grow with them.
-constexpr uint64_t kDefaultDeflateMemory = 3 << 20;
+// Without -j, zip deflates on one thread per processor. Every thread holds a zlib stream and
+// blocks of its own, so the memory grows with the processors; this ceiling keeps a machine with
+// very many of them from giving a zip of tens of MiB, while every ordinary machine uses all.
+constexpr uint64_t kDefaultDeflateMemory = 32 << 20;
 
 constexpr const char* kUsage =
     "Usage: tolvane                        open the Tolvane dialog\n"

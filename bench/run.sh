@@ -71,7 +71,7 @@ zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
 # One thread: the single deflate stream the floor makes too (the command line's default is every
 # processor for large files; the parallel zip has its own table below).
 zip_tolvane() { cmd=("$tolvane" zip -j 1 "$dir/$name"); }
-# The default: one thread per processor, as many as its memory budget holds.
+# The default: one thread per processor.
 zip_every_core() { cmd=("$tolvane" zip "$dir/$name"); }
 zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
 zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
@@ -480,8 +480,13 @@ for direction in zip unzip; do
   verdict "$direction peak memory flat within 1 MiB ($small vs $big KiB)" \
     "$big - $small <= 1024 && $small - $big <= 1024"
 done
-for direction in zip zip-all unzip; do
+for direction in zip unzip; do
   small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}
   verdict "$direction peak memory <= 6 MiB ($big KiB)" "$small <= 6144 && $big <= 6144"
 done
+# Every thread of the default zip adds its zlib stream and blocks (about 420 KiB) to the one
+# thread's memory.
+all=${memory[zip-all $big_bytes]} one=${memory[zip $big_bytes]}
+verdict "zip-all peak memory <= zip -j 1 + 512 KiB per further thread on $(nproc) CPUs ($all KiB)" \
+  "$all <= $one + 512 * ($(nproc) - 1)"
 exit $status

@@ -429,7 +429,7 @@ std::string OpenRawDeflate(const std::string& data) {
 // read that reaches it, as when inflating into the caller's room: every read before it hands
 // on its full piece of the right bytes; an entry closed before it passes.
 TEST_F(ZipReaderEntry, DamageIsRaisedByTheReadThatReachesIt) {
-  const std::string good = TextLikeBytes(300000, 11);
+  const std::string good = TextLikeBytes(ZipReadEntry::kOutputBufferSize + 300000, 11);
   struct Case {
     const char* what;
     std::string compressed;
