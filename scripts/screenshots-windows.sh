@@ -11,24 +11,9 @@ bash "$root/scripts/build-windows.sh" "$build" >/dev/null
 out=$root/docs/screenshots
 mkdir -p "$out"
 
-scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 size=640x480
-Xvfb -displayfd 3 -screen 0 ${size}x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-finish() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap finish EXIT
-while [ ! -s "$scratch/display" ]; do sleep 0.1; done
-display=$(cat "$scratch/display")
-export DISPLAY=:$display
-mkdir -p "$WINEPREFIX"
-/usr/lib/wine/wineserver -p
-/usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
-bash "$root/tests/win32/desktop_prefix.sh" "$size"
+# shellcheck source=tests/win32/wine_desktop_session.sh
+. "$root/tests/win32/wine_desktop_session.sh" "$size" "$size"
 
 # The window captioned $1 alone: in a virtual desktop each window is an X window of its own.
 shoot_window() {

@@ -59,16 +59,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::FILE* file = _wfopen(WideFromUtf8(path.c_str()).c_str(), L"rb");
-  if (file == nullptr) throw std::runtime_error("cannot read " + path);
-  std::string content;
-  char buffer[16384];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-  std::fclose(file);
-  return content;
-}
+std::string ReadFileBytes(const std::string& path) { return ReadFileTail(path, 0); }
 
 bool PathExists(const std::string& path) {
   return GetFileAttributesW(WideFromUtf8(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES;
