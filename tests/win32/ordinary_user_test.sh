@@ -13,10 +13,13 @@ if [ "$(id -u)" -ne 0 ] || ! command -v runuser >/dev/null; then
   exit 77
 fi
 user=nobody
-runuser -u "$user" -- test -r "$tests" ||
-  { echo "$user cannot read $tests: the build tree must be readable by others" >&2; exit 1; }
+# The user gets a copy of the tests in a folder of its own, and works there: the build tree may
+# stand where others cannot reach (a clone inside a private temporary folder).
 scratch=$(mktemp -d)
-chown "$user" "$scratch"
+cp "$tests" "$scratch/"
+chown -R "$user" "$scratch"
+tests=$scratch/$(basename "$tests")
+cd "$scratch"
 as_user() {
   runuser -u "$user" -- env -i PATH="$PATH" HOME="$scratch" WINEPREFIX="$scratch/prefix" \
     WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= TZ="${TZ:-Europe/Berlin}" "$@"
