@@ -1,5 +1,5 @@
 // The progress line: its text, when it is drawn and redrawn, and how it is erased.
-#include "app/progress_line.h"
+#include "app/command_line/progress_line.h"
 
 #include <gtest/gtest.h>
 

@@ -14,16 +14,18 @@ root=$1
 table='
 archive             | archive platform/core                               | std zlib
 platform/core       | platform/core                                       | std posix
+platform/core/posix | platform/core platform/core/posix                   | std posix
 platform/core/win32 | platform/core platform/core/win32                   | std win32
-platform/ui         | platform/ui platform/ui/qt platform/core            | std posix qt
+platform/ui         | platform/ui platform/core                           | std
 platform/ui/*.h     | platform/ui platform/ui/qt platform/ui/win32 platform/core | std
 platform/ui/qt      | platform/ui platform/ui/qt platform/core            | std posix qt
 platform/ui/win32   | platform/ui platform/ui/win32 platform/core platform/core/win32 | std win32
-app                 | app app/commands app/dialog archive platform/core   | std
 app/commands        | app/commands archive platform/core                  | std
+app/command_line    | app/command_line app/commands archive platform/core | std
 app/shell           | app/shell app/commands platform/ui platform/core    | std
-app/dialog          | app/dialog platform/ui platform/core                | std
-app/win32           | app app/commands app/dialog app/win32 platform/core platform/ui | std win32
+app/dialog_module   | app/dialog_module platform/ui platform/core         | std
+app/launchers       | app/launchers app/command_line app/dialog_module platform/core | std
+app/launchers/win32 | app/launchers app/command_line app/commands app/dialog_module platform/core platform/ui | std win32
 fuzz                | fuzz archive platform/core                          | std posix
 bench               | *                                                   | std posix zlib benchmark qt
 tests               | *                                                   | std posix zlib gtest

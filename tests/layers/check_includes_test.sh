@@ -14,7 +14,7 @@ pass | app/commands/a.cpp    | #include "archive/zip_writer.h"
 pass | tests/ui/a.cpp        | #include <QDialog>
 pass | tests/archive/a.cpp   | #include "platform/ui/wnd.h"
 pass | platform/core/a.cpp   | #include <sys/stat.h>
-pass | app/a.cpp             | #include <stdio.h>
+pass | app/command_line/a.cpp | #include <stdio.h>
 pass | tests/ui/a.cpp        | #include "neighbour.h"
 fail | archive/a.cpp         | #include "platform/ui/wnd.h"
 fail | archive/a.cpp         | #include "app/commands/zip_command.h"
@@ -23,7 +23,7 @@ fail | platform/core/a.cpp   | #include "archive/zip_format.h"
 fail | platform/ui/a.cpp     | #include "app/shell/resource.h"
 fail | app/commands/a.cpp    | #include "platform/ui/dialog.h"
 fail | app/commands/a.cpp    | #include <QtWidgets/QWidget>
-fail | app/a.cpp             | #include <unistd.h>
+fail | app/command_line/a.cpp | #include <unistd.h>
 fail | app/shell/a.cpp       | #include <QDialog>
 fail | tests/core/a.cpp      | #include <QString>
 fail | fuzz/a.cpp            | #include "platform/ui/wnd.h"

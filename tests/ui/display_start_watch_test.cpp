@@ -1,6 +1,6 @@
 // The start watch holds Qt's messages while Qt starts and passes them on afterwards, in order,
 // to the handler that was there before; a failed start is the no-display test's subject.
-#include "platform/ui/display_start_watch.h"
+#include "platform/ui/qt/display_start_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/display_start_watch.h"
 #include "platform/ui/executable_stem.h"
+#include "platform/ui/qt/display_start_watch.h"
 #include "platform/ui/win_app.h"
 
 std::string detail::ExecutableStem() {

@@ -1,7 +1,7 @@
 // RunDialog of the Windows program: the Win32 dialog, in the program itself.
 #include <vector>
 
-#include "app/run_dialog.h"
+#include "app/launchers/run_dialog.h"
 #include "platform/ui/win_app.h"
 
 int RunDialog(int argc, char** argv, const DesktopRequest* request) {

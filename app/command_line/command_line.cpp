@@ -1,5 +1,5 @@
 // The command line: parses the arguments, runs the command and reports its failure.
-#include "app/command_line.h"
+#include "app/command_line/command_line.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line_options.h"
+#include "app/command_line/command_line_options.h"
+#include "app/command_line/progress_line.h"
 #include "app/commands/failure_message.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
-#include "app/progress_line.h"
 #include "archive/parallel_deflate.h"
 #include "archive/zip_exception.h"
 #include "platform/core/exception.h"

@@ -1,5 +1,5 @@
 // The progress line: when it is drawn, what it says, and how it leaves the terminal clean.
-#include "app/progress_line.h"
+#include "app/command_line/progress_line.h"
 
 #include <algorithm>
 #include <cinttypes>

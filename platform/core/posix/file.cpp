@@ -15,9 +15,9 @@
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/folder.h"
-#include "platform/core/mode_attributes.h"
-#include "platform/core/own_files.h"
 #include "platform/core/path.h"
+#include "platform/core/posix/mode_attributes.h"
+#include "platform/core/posix/own_files.h"
 
 namespace {
 

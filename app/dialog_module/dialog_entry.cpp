@@ -1,5 +1,5 @@
 // The dialog module's entry point.
-#include "app/dialog/dialog_entry.h"
+#include "app/dialog_module/dialog_entry.h"
 
 #include <iostream>
 #include <string>

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/dialog/dialog_entry.h"
-#include "app/run_dialog.h"
+#include "app/dialog_module/dialog_entry.h"
+#include "app/launchers/run_dialog.h"
 #include "platform/core/loadable_module.h"
 
 namespace {

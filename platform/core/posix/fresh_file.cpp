@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "platform/core/own_files.h"
 #include "platform/core/path.h"
+#include "platform/core/posix/own_files.h"
 
 namespace {
 

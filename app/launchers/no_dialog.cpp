@@ -2,7 +2,7 @@
 // line.
 #include <cstdio>
 
-#include "app/run_dialog.h"
+#include "app/launchers/run_dialog.h"
 
 int RunDialog(int /*argc*/, char** /*argv*/, const DesktopRequest* /*request*/) {
   std::fputs(

@@ -2,7 +2,7 @@
 // interface provides the one definition.
 #pragma once
 
-#include "app/dialog/dialog_entry.h"
+#include "app/dialog_module/dialog_entry.h"
 
 // Opens the main dialog and answers the program's exit status when it ends; with a request,
 // runs that with its message boxes instead (see TolvaneRunDialog). Where the dialog cannot

@@ -1,5 +1,5 @@
 // The option table and the parser that walks the arguments against it.
-#include "app/command_line_options.h"
+#include "app/command_line/command_line_options.h"
 
 namespace {
 

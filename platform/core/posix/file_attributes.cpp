@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "platform/core/fault_injection.h"
-#include "platform/core/mode_attributes.h"
-#include "platform/core/own_files.h"
+#include "platform/core/posix/mode_attributes.h"
+#include "platform/core/posix/own_files.h"
 
 uint32_t AttributesFromMode(mode_t mode) {
   uint32_t attributes = S_ISDIR(mode) ? kFileAttributeDirectory : kFileAttributeArchive;

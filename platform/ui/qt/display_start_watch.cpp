@@ -1,6 +1,6 @@
 // The start watch: Qt ends the process with a fatal message when no platform plugin can start,
 // and its plugins say why in the warnings before it; the watch reports that reason instead.
-#include "platform/ui/display_start_watch.h"
+#include "platform/ui/qt/display_start_watch.h"
 
 #include <unistd.h>
 

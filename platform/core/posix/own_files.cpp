@@ -1,5 +1,5 @@
 // The table of the program's own temporary files, and the umask.
-#include "platform/core/own_files.h"
+#include "platform/core/posix/own_files.h"
 
 #include <limits.h>
 #include <signal.h>

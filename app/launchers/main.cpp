@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/run_dialog.h"
+#include "app/command_line/command_line.h"
+#include "app/launchers/run_dialog.h"
 #include "platform/core/memory.h"
 
 namespace {
