@@ -124,9 +124,18 @@ class CFile : private FileChannel {
   // the rename to must name it. Throws CFileException with from when the rename fails, and
   // access denied when from or, after the rename, to names anything else.
   static void Rename(const char* from, const char* to);
+  // What a rename does with a file that holds the new name already.
+  enum RenameMode {
+    replaceExisting,  // the file there is replaced
+    keepExisting,     // the rename fails (IsNameTaken), atomically: a file that appears there
+                      // at any moment before the rename is never replaced
+  };
   // Renames as Rename does, from and to being names in the open folder, whose full path
-  // followed by from is the path that the table of own files and failures know.
-  static void RenameIn(const CFolder& folder, const char* from, const char* to);
+  // followed by from is the path that the table of own files and failures know. With
+  // keepExisting, a file at to makes the rename fail with a CFileException for from whose
+  // IsNameTaken() is TRUE, and from stays where it was.
+  static void RenameIn(const CFolder& folder, const char* from, const char* to,
+                       RenameMode mode = replaceExisting);
   // Removes the file at path. One of the program's own temporary files is removed only while
   // path still names it; a name that holds anything else by now is left alone.
   static void Remove(const char* path);

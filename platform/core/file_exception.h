@@ -43,6 +43,9 @@ class CFileException : public CException {
   // TRUE when access was denied because the file is a folder: POSIX says so in its error
   // number (EISDIR); Windows says only "access denied", and the name is then a folder.
   bool IsFolderRefusal() const;
+  // TRUE when the operation failed because its new name already held a file (a rename that
+  // was not to replace one).
+  bool IsNameTaken() const;
 
   // The text for the cause with the file's name in place of %1 ("an unnamed file" when empty),
   // for example "Access to /tmp/x was denied.". Always answers TRUE.

@@ -70,3 +70,5 @@ void CFileException::ThrowAccessDenied(const char* path, bool folder) {
 bool CFileException::IsFolderRefusal() const {
   return m_cause == accessDenied && m_lOsError == EISDIR;
 }
+
+bool CFileException::IsNameTaken() const { return m_lOsError == EEXIST; }

@@ -126,13 +126,28 @@ bool IsReadOnlyFile(int folder, const char* name) {
 
 int Descriptor(CFile::Handle handle) { return static_cast<int>(handle); }
 
-// Renames from over to, both in folder; fromPath is from's full path.
-void RenameRelative(int folder, const char* from, const char* to, const char* fromPath) {
+// Renames from to to, both in folder, unless to holds a file: answers 0 or the errno, EEXIST
+// for a name taken. The check and the rename are one step of the kernel's; a file system that
+// cannot do that step gets the same promise from a hard link, which never replaces a name.
+int RenameWithoutReplacing(int folder, const char* from, const char* to) {
+  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::linkat(folder, from, folder, to, 0) != 0) return errno;
+  return ::unlinkat(folder, from, 0) == 0 ? 0 : errno;
+}
+
+// Renames from to to, both in folder, as mode says; fromPath is from's full path.
+void RenameRelative(int folder, const char* from, const char* to, const char* fromPath,
+                    CFile::RenameMode mode) {
   OwnFile own;
   const bool ownFile = FindOwnFile(fromPath, &own);
   int fault = ownFile ? ReadyOwnFileForRename(folder, from, to, fromPath, own) : 0;
   if (fault == 0) fault = InjectedFileFault(FileOperation::rename, fromPath);
-  if (fault == 0 && ::renameat(folder, from, folder, to) != 0) fault = errno;
+  if (fault == 0 && mode == CFile::keepExisting) {
+    fault = RenameWithoutReplacing(folder, from, to);
+  } else if (fault == 0 && ::renameat(folder, from, folder, to) != 0) {
+    fault = errno;
+  }
   if (fault == 0 && ownFile) {
     // The name from is free now; should to hold anything but our file, someone swapped it in
     // before the rename, and the rename moved that.
@@ -341,14 +356,16 @@ bool CFile::SetAttributes(uint32_t attributes) {
   return fchmod(Descriptor(m_hFile), permissions) == 0;
 }
 
-void CFile::Rename(const char* from, const char* to) { RenameRelative(AT_FDCWD, from, to, from); }
+void CFile::Rename(const char* from, const char* to) {
+  RenameRelative(AT_FDCWD, from, to, from, replaceExisting);
+}
 
-void CFile::RenameIn(const CFolder& folder, const char* from, const char* to) {
+void CFile::RenameIn(const CFolder& folder, const char* from, const char* to, RenameMode mode) {
   char fromPath[PATH_MAX];
   if (!JoinFullPath(folder, from, fromPath)) {
     CFileException::ThrowOsError(ENAMETOOLONG, folder.GetPath() + from);
   }
-  RenameRelative(static_cast<int>(folder.m_hFolder), from, to, fromPath);
+  RenameRelative(static_cast<int>(folder.m_hFolder), from, to, fromPath, mode);
 }
 
 void CFile::Remove(const char* path) { RemoveRelative(AT_FDCWD, path, path); }

@@ -85,6 +85,10 @@ void CFileException::ThrowAccessDenied(const char* path, bool /*folder*/) {
   throw new CFileException(accessDenied, ERROR_ACCESS_DENIED, path);
 }
 
+bool CFileException::IsNameTaken() const {
+  return m_lOsError == ERROR_ALREADY_EXISTS || m_lOsError == ERROR_FILE_EXISTS;
+}
+
 bool CFileException::IsFolderRefusal() const {
   if (m_cause != accessDenied || m_strFileName.IsEmpty()) return false;
   const DWORD attributes = GetFileAttributesW(SystemPath(m_strFileName).c_str());

@@ -8,6 +8,7 @@
 #include "platform/core/calendar_time.h"
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
+#include "platform/core/folder.h"
 #include "platform/core/path.h"
 #include "platform/core/win32/file_time.h"
 #include "platform/core/win32/own_files.h"
@@ -72,6 +73,20 @@ bool IsReadOnlyFile(const char* path) {
 
 DWORD Injected(FileOperation operation, const char* path) {
   return static_cast<DWORD>(InjectedFileFault(operation, path));
+}
+
+// Renames from to to as mode says. Without MOVEFILE_REPLACE_EXISTING the system refuses a
+// name that holds a file (ERROR_ALREADY_EXISTS) in the same step as the move.
+void MoveFileTo(const char* from, const char* to, CFile::RenameMode mode) {
+  DWORD fault = Injected(FileOperation::rename, from);
+  // Written through: the new name and the data reach the disk before the call returns.
+  const DWORD flags =
+      MOVEFILE_WRITE_THROUGH | (mode == CFile::replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (fault == 0 && !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), flags)) {
+    fault = GetLastError();
+  }
+  if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), from);
+  ForgetOwnFile(from);
 }
 
 }  // namespace
@@ -210,15 +225,10 @@ bool CFile::SetAttributes(uint32_t attributes) {
   return SetFileAttributes(m_strFilePath, attributes);
 }
 
-void CFile::Rename(const char* from, const char* to) {
-  DWORD fault = Injected(FileOperation::rename, from);
-  // Written through: the new name and the data reach the disk before the call returns.
-  if (fault == 0 && !MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fault = GetLastError();
-  }
-  if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), from);
-  ForgetOwnFile(from);
+void CFile::Rename(const char* from, const char* to) { MoveFileTo(from, to, replaceExisting); }
+
+void CFile::RenameIn(const CFolder& folder, const char* from, const char* to, RenameMode mode) {
+  MoveFileTo(folder.GetFullPath() + from, folder.GetFullPath() + to, mode);
 }
 
 void CFile::Remove(const char* path) {

@@ -45,10 +45,6 @@ bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFil
   return Open(folder.GetPath() + name, flags, error);
 }
 
-void CFile::RenameIn(const CFolder& folder, const char* from, const char* to) {
-  Rename(folder.GetFullPath() + from, folder.GetFullPath() + to);
-}
-
 void CFile::RemoveIn(const CFolder& folder, const char* name) {
   // Removing a file must work when memory has run out: the path is joined on the stack.
   static constexpr size_t kLongestPath = 32768;
