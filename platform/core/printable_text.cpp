@@ -1,4 +1,4 @@
-// UTF-8 sequences after Unicode's table 3-7, and names escaped for messages.
+// UTF-8 sequences after Unicode's table 3-7, and texts escaped for a terminal or a box.
 #include "platform/core/printable_text.h"
 
 namespace {
@@ -25,6 +25,21 @@ size_t LengthForLead(unsigned char lead, unsigned char& low, unsigned char& high
   return 0;
 }
 
+// The code point of the well-formed sequence of count bytes at text.
+char32_t CodePoint(const unsigned char* text, size_t count) {
+  static const unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t value = text[0] & kLeadBits[count];
+  for (size_t k = 1; k < count; ++k) value = (value << 6) | (text[k] & 0x3F);
+  return value;
+}
+
+// TRUE for a character that is a control, moves the text around it or breaks the line.
+bool IsShownEscaped(char32_t value) {
+  return value < 0x20 || (value >= 0x7F && value <= 0x9F) || value == 0x061C || value == 0x200E ||
+         value == 0x200F || value == 0x2028 || value == 0x2029 ||
+         (value >= 0x202A && value <= 0x202E) || (value >= 0x2066 && value <= 0x2069);
+}
+
 }  // namespace
 
 size_t Utf8SequenceLength(const unsigned char* text, size_t length) {
@@ -47,17 +62,18 @@ std::string PrintableText(const std::string& text) {
   printable.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    const size_t count = Utf8SequenceLength(bytes + i, text.size() - i);
-    if (count == 0 || bytes[i] < 0x20 || bytes[i] == 0x7F) {
-      printable += "\\x";
-      printable += kDigits[bytes[i] >> 4];
-      printable += kDigits[bytes[i] & 0x0F];
-    } else {
+    size_t count = Utf8SequenceLength(bytes + i, text.size() - i);
+    if (count != 0 && !IsShownEscaped(CodePoint(bytes + i, count))) {
       printable.append(text, i, count);
       i += count;
       continue;
     }
-    ++i;
+    // A malformed byte is escaped alone: the next one may start a good sequence.
+    for (count = count == 0 ? 1 : count; count > 0; --count, ++i) {
+      printable += "\\x";
+      printable += kDigits[bytes[i] >> 4];
+      printable += kDigits[bytes[i] & 0x0F];
+    }
   }
   return printable;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(PrintableText, EscapesControlBytesDeleteAndBrokenUtf8Only) {
+TEST(PrintableText, EscapesControlsBrokenUtf8AndBidirectionalFormattingOnly) {
   struct Row {
     std::string text;
     std::string printable;
@@ -25,10 +25,34 @@ TEST(PrintableText, EscapesControlBytesDeleteAndBrokenUtf8Only) {
       {"cut \xE2\x82", "cut \\xe2\\x82"},
       {"past U+10FFFF \xF4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
       {"C:\\data\\x", "C:\\data\\x"},
+      // C1 controls: raw bytes are no UTF-8, their UTF-8 forms are controls all the same.
+      {"csi \x9B"
+       "2J osc \x9D"
+       "0;t\x07",
+       "csi \\x9b2J osc \\x9d0;t\\x07"},
+      {"nel \xC2\x85 csi \xC2\x9B"
+       "2J \xC2\x9F",
+       "nel \\xc2\\x85 csi \\xc2\\x9b2J \\xc2\\x9f"},
+      {"nbsp \xC2\xA0 stays", "nbsp \xC2\xA0 stays"},
+      // Bidirectional formatting: embeddings, overrides, isolates and marks.
+      {"a\xE2\x80\xAE"
+       "fdp.exe",
+       "a\\xe2\\x80\\xaefdp.exe"},
+      {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+       "\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad"},
+      {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+       "\\xe2\\x81\\xa6\\xe2\\x81\\xa7\\xe2\\x81\\xa8\\xe2\\x81\\xa9"},
+      {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xd8\\x9c"},
+      // Their neighbours stay: U+2014, U+202F after the overrides, U+2060 before the isolates.
+      {"\xE2\x80\x94\xE2\x80\xAF\xE2\x81\xA0", "\xE2\x80\x94\xE2\x80\xAF\xE2\x81\xA0"},
+      {"line\xE2\x80\xA8para\xE2\x80\xA9", "line\\xe2\\x80\\xa8para\\xe2\\x80\\xa9"},
+      {"hebrew \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "hebrew \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.printable);
     EXPECT_EQ(PrintableText(row.text), row.printable);
+    // What is shown escaped shows the same when escaped again.
+    EXPECT_EQ(PrintableText(row.printable), row.printable);
   }
 }
 
