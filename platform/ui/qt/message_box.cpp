@@ -33,12 +33,22 @@ HWND detail::ActiveOwner() {
 }
 
 int detail::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  const bool asks = (type & MB_TYPEMASK) == MB_YESNO;
   QMessageBox box(IconFor(type), QString::fromUtf8(caption != nullptr ? caption : AfxGetAppName()),
-                  QString::fromUtf8(text), QMessageBox::Ok,
+                  QString::fromUtf8(text),
+                  asks ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   owner != nullptr ? owner : detail::ActiveOwner());
   box.setTextFormat(Qt::PlainText);
+  if (!asks) {
+    box.exec();
+    return IDOK;
+  }
+  const bool noByDefault = (type & MB_DEFBUTTON2) != 0;
+  box.setDefaultButton(noByDefault ? QMessageBox::No : QMessageBox::Yes);
+  // Escape and the close button answer No.
+  box.setEscapeButton(QMessageBox::No);
   box.exec();
-  return IDOK;
+  return box.clickedButton() == box.button(QMessageBox::Yes) ? IDYES : IDNO;
 }
 
 int AfxMessageBox(const char* text, UINT type) {

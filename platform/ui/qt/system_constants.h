@@ -8,6 +8,8 @@
 // Dialog results and the standard command identifiers.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 // Messages.
 inline constexpr UINT WM_PAINT = 0x000F;
@@ -65,11 +67,14 @@ inline constexpr int SM_CYSMICON = 50;
 
 // Message-box types: buttons in the low four bits, the icon in the next four, the mode above.
 inline constexpr UINT MB_OK = 0x0;
+inline constexpr UINT MB_YESNO = 0x4;
+inline constexpr UINT MB_TYPEMASK = 0xF;
 inline constexpr UINT MB_ICONSTOP = 0x10;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x30;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
 inline constexpr UINT MB_ICONMASK = 0xF0;
+inline constexpr UINT MB_DEFBUTTON2 = 0x100;
 inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 
 // Open-file dialog flags.

@@ -16,10 +16,14 @@ HWND detail::ActiveOwner() {
 int detail::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const std::wstring wideText = WideFromUtf8(text);
   const std::wstring wideCaption = WideFromUtf8(caption != nullptr ? caption : AfxGetAppName());
-  // One OK button whatever type asks: the icon and the mode are taken from it.
-  MessageBoxW(owner != nullptr ? owner : ActiveOwner(), wideText.c_str(), wideCaption.c_str(),
-              (type & ~static_cast<UINT>(MB_TYPEMASK)) | MB_OK);
-  return IDOK;
+  // One OK button, or Yes and No: the icon, the default button and the mode are taken from
+  // type.
+  const bool asks = (type & MB_TYPEMASK) == MB_YESNO;
+  const int answer =
+      MessageBoxW(owner != nullptr ? owner : ActiveOwner(), wideText.c_str(), wideCaption.c_str(),
+                  (type & ~static_cast<UINT>(MB_TYPEMASK)) | (asks ? MB_YESNO : MB_OK));
+  if (!asks) return IDOK;
+  return answer == IDYES ? IDYES : IDNO;
 }
 
 int AfxMessageBox(const char* text, UINT type) {
