@@ -11,7 +11,7 @@
 #include "app/commands/failure_message.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 
 void MakeSymbolicLink(const std::string& target, const std::string& linkPath) {
   if (symlink(target.c_str(), linkPath.c_str()) != 0) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_on_terminal.h"
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_on_terminal.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/app/command_fixtures.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/record_reader.h"
-#include "tests/support/run_process.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/scratch_folder.h"
 

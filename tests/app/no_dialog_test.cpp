@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/file.h"
-#include "platform/core/posix/mode_attributes.h"
+#include "platform/core/posix/attribute_word.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/interop/peer_extraction.h"
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

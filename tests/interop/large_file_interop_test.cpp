@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 
 // What each peer said while it extracted.
 struct PeerExtraction {

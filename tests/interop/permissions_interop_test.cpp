@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

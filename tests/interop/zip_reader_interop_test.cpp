@@ -8,9 +8,9 @@
 
 #include "archive/zip_reader.h"
 #include "archive/zip_writer.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/read_whole_entry.h"
 #include "tests/support/record_builder.h"
-#include "tests/support/run_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

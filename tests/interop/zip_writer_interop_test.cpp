@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/interop/peer_extraction.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/record_reader.h"
-#include "tests/support/run_process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/written_archive.h"
 

@@ -15,11 +15,12 @@ table='
 archive             | archive platform/core                               | std zlib
 platform/core       | platform/core                                       | std posix
 platform/core/posix | platform/core platform/core/posix                   | std posix
-platform/core/win32 | platform/core platform/core/win32                   | std win32
+platform/core/win32 | platform/core platform/core/win32 platform/win32    | std win32
+platform/win32      | platform/win32                                      | std win32
 platform/ui         | platform/ui platform/core                           | std
 platform/ui/*.h     | platform/ui platform/ui/qt platform/ui/win32 platform/core | std
 platform/ui/qt      | platform/ui platform/ui/qt platform/core            | std posix qt
-platform/ui/win32   | platform/ui platform/ui/win32 platform/core platform/core/win32 | std win32
+platform/ui/win32   | platform/ui platform/ui/win32 platform/core platform/win32 | std win32
 app/commands        | app/commands archive platform/core                  | std
 app/command_line    | app/command_line app/commands archive platform/core | std
 app/shell           | app/shell app/commands platform/ui platform/core    | std

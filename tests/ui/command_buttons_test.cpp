@@ -13,7 +13,7 @@
 #include "app/shell/archiver_dlg.h"
 #include "app/shell/resource.h"
 #include "modal_driver.h"
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

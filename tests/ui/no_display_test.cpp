@@ -1,7 +1,7 @@
 // The program without a display: it says so, names the command line and exits 1.
 #include <gtest/gtest.h>
 
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/core/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 std::string ReadCompiledResource(LPCWSTR type, UINT id) {
   HMODULE module = GetModuleHandleW(nullptr);

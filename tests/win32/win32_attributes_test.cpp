@@ -6,8 +6,8 @@
 
 #include "platform/core/file_attributes.h"
 #include "platform/core/path_kind.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

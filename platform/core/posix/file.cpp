@@ -16,7 +16,7 @@
 #include "platform/core/file_attributes.h"
 #include "platform/core/folder.h"
 #include "platform/core/path.h"
-#include "platform/core/posix/mode_attributes.h"
+#include "platform/core/posix/attribute_word.h"
 #include "platform/core/posix/own_files.h"
 
 namespace {

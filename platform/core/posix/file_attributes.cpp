@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/core/fault_injection.h"
-#include "platform/core/posix/mode_attributes.h"
+#include "platform/core/posix/attribute_word.h"
 #include "platform/core/posix/own_files.h"
 
 uint32_t AttributesFromMode(mode_t mode) {

@@ -10,7 +10,7 @@
 #include "platform/core/file_attributes.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/folder.h"
-#include "platform/core/posix/mode_attributes.h"
+#include "platform/core/posix/attribute_word.h"
 
 namespace {
 

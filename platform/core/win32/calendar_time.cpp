@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/win32/file_time.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "platform/core/file_exception.h"
 #include "platform/core/memory.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/core/path.h"
 #include "platform/core/win32/file_time.h"
 #include "platform/core/win32/own_files.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

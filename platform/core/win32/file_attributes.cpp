@@ -2,8 +2,8 @@
 #include "platform/core/file_attributes.h"
 
 #include "platform/core/fault_injection.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/windows_api.h"
 
 // The calendar time of a file time (UTC both).
 time_t TimeFromFileTime(const FILETIME& fileTime);

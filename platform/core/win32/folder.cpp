@@ -10,7 +10,7 @@
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/windows_api.h"
 
 CFolder::~CFolder() = default;
 

@@ -4,8 +4,8 @@
 
 #include "platform/core/path.h"
 #include "platform/core/win32/own_files.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 // A new file here takes the permissions its folder hands down; neither the file it replaces nor
 // the widest permissions asked for change anything about them.

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/path.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 CString ExecutableFolder() {
   // The buffer grows until the name fits: long paths have no fixed limit.

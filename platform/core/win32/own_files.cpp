@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

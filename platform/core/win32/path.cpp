@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/file_exception.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

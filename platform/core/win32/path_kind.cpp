@@ -4,8 +4,8 @@
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_exception.h"
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 PathKind GetPathKind(const char* path, uint32_t* attributes) {
   DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::status, path));

@@ -4,8 +4,8 @@
 
 #include <io.h>
 
-#include "platform/core/win32/wide_text.h"
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
 
 namespace {
 

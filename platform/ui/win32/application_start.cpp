@@ -1,9 +1,9 @@
 // The program's start on Win32: the common controls, the start-up hook and the message loop.
 #include <string>
 
-#include "platform/core/win32/wide_text.h"
 #include "platform/ui/executable_stem.h"
 #include "platform/ui/win_app.h"
+#include "platform/win32/wide_text.h"
 
 std::string detail::ExecutableStem() {
   std::wstring path(32768, L'\0');

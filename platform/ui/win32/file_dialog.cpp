@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/win32/wide_text.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wnd.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/core/win32/wide_text.h"
 #include "platform/ui/wnd.h"
+#include "platform/win32/wide_text.h"
 
 bool CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
   if ((flags & MF_SEPARATOR) != 0) return ::AppendMenuW(m_hMenu, MF_SEPARATOR, 0, nullptr) != 0;

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/core/win32/wide_text.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/wnd.h"
+#include "platform/win32/wide_text.h"
 
 HWND detail::ActiveOwner() {
   if (HWND active = GetActiveWindow(); active != nullptr) return active;

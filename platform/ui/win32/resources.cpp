@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

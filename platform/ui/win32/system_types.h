@@ -5,7 +5,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/windows_api.h"
 // The common dialogs and controls need the types of windows.h before them.
 #include <cderr.h>
 #include <commctrl.h>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "platform/core/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/core/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace fs = std::filesystem;
 

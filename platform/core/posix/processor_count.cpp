@@ -1,9 +1,8 @@
-// ProcessorCount: the affinity mask on Linux, the standard library's count elsewhere.
+// ProcessorCount on POSIX: the processors of the affinity mask on Linux, which a container or
+// taskset may narrow, and the standard library's count of the machine's where that is unknown.
 #include "platform/core/processor_count.h"
 
-#if defined(__linux__)
 #include <sched.h>
-#endif
 
 #include <algorithm>
 #include <thread>

@@ -1,6 +1,6 @@
 // RunProcess over fork and exec, with output gathered through temporary files so that a
 // chatty program can never block on a full pipe.
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_process.h"
+#include "tests/support/posix/run_process.h"
 
 // Runs argv as RunProcess does, but with standard error on a new pseudo-terminal of columns
 // columns: err receives everything the terminal showed, byte for byte. Standard output goes to

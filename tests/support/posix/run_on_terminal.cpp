@@ -1,6 +1,6 @@
 // RunOnTerminal over openpty: the child's standard error is the terminal's slave side; the
 // parent reads the master side until the child has closed it.
-#include "tests/support/run_on_terminal.h"
+#include "tests/support/posix/run_on_terminal.h"
 
 #include <fcntl.h>
 #include <pty.h>

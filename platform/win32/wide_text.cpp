@@ -1,9 +1,9 @@
 // UTF-8 and UTF-16 conversions through the system's own code-page functions.
-#include "platform/core/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 #include <vector>
 
-#include "platform/core/win32/windows_api.h"
+#include "platform/win32/windows_api.h"
 
 std::wstring WideFromUtf8(const char* text) {
   if (text == nullptr || *text == '\0') return std::wstring();
