@@ -5,13 +5,16 @@
 
 #include <cstdint>
 
+#include "archive/little_endian.h"
 #include "archive/utf8_text.h"
 #include "archive/zip_format.h"
 
 namespace {
 
 void AppendLittleEndian(std::string& bytes, uint32_t value, int count) {
-  for (int i = 0; i < count; ++i, value >>= 8) bytes += static_cast<char>(value & 0xFF);
+  unsigned char field[zip_format::kLongFieldWidth];
+  StoreLittleEndian(field, value, static_cast<uint32_t>(count));
+  bytes.append(reinterpret_cast<const char*>(field), static_cast<size_t>(count));
 }
 
 }  // namespace

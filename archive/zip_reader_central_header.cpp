@@ -11,31 +11,27 @@ void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffs
                                    uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                                    char* comment, uint32_t commentSize) {
   SeekArchive(m_storage.currentEntryPos);
-  uint32_t signature = 0;
-  GetLong(signature);
+  const uint32_t signature = GetLong();
   if (signature != zip_format::kCentralHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
 
-  info->versionMadeBy = ShortField();
-  info->versionNeeded = ShortField();
-  info->flag = ShortField();
-  info->method = ShortField();
-  GetLong(info->dosDate);
+  info->versionMadeBy = GetShort();
+  info->versionNeeded = GetShort();
+  info->flag = GetShort();
+  info->method = GetShort();
+  info->dosDate = GetLong();
   info->modTime = TimeFromDosDateTime(info->dosDate);
-  GetLong(info->crc);
-  uint32_t compressedSize = 0;
-  uint32_t uncompressedSize = 0;
-  GetLong(compressedSize);
-  GetLong(uncompressedSize);
+  info->crc = GetLong();
+  const uint32_t compressedSize = GetLong();
+  const uint32_t uncompressedSize = GetLong();
   info->compressedSize = compressedSize;
   info->uncompressedSize = uncompressedSize;
-  info->fileNameLength = ShortField();
-  info->extraFieldLength = ShortField();
-  info->commentLength = ShortField();
-  info->diskNumberStart = ShortField();
-  info->internalAttr = ShortField();
-  GetLong(info->externalAttr);
-  uint32_t offset = 0;
-  GetLong(offset);
+  info->fileNameLength = GetShort();
+  info->extraFieldLength = GetShort();
+  info->commentLength = GetShort();
+  info->diskNumberStart = GetShort();
+  info->internalAttr = GetShort();
+  info->externalAttr = GetLong();
+  const uint32_t offset = GetLong();
   *localHeaderOffset = offset;
 
   // pending counts the bytes of the variable part passed over without being read; the file

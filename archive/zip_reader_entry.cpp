@@ -8,6 +8,7 @@
 #include "archive/zip_exception.h"
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
+#include "archive/zip_reader_internal.h"
 #include "platform/core/memory.h"
 
 namespace {

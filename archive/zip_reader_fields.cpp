@@ -1,6 +1,8 @@
 // CZipReader's little-endian field reads and archive positioning.
 #include <cstring>
 
+#include "archive/little_endian.h"
+#include "archive/zip_format.h"
 #include "archive/zip_reader.h"
 
 void CZipReader::SeekArchive(uint64_t offset) {
@@ -14,30 +16,18 @@ void CZipReader::ReadBytes(void* buffer, uint32_t count) {
   if (got < count) std::memset(static_cast<unsigned char*>(buffer) + got, 0, count - got);
 }
 
-void CZipReader::GetByte(int& value) {
-  unsigned char byte = 0;
-  ReadBytes(&byte, 1);
-  value = byte;
+uint64_t CZipReader::ReadField(uint32_t width) {
+  unsigned char bytes[zip_format::kZip64ValueSize];
+  ReadBytes(bytes, width);
+  return LoadLittleEndian(bytes, width);
 }
 
-void CZipReader::GetShort(int& value) {
-  int low = 0;
-  int high = 0;
-  GetByte(low);
-  GetByte(high);
-  value = low + 256 * high;
+uint32_t CZipReader::GetShort() {
+  return static_cast<uint32_t>(ReadField(zip_format::kShortFieldWidth));
 }
 
-void CZipReader::GetLong(uint32_t& value) {
-  int low = 0;
-  int high = 0;
-  GetShort(low);
-  GetShort(high);
-  value = static_cast<uint32_t>(low) + 65536u * static_cast<uint32_t>(high);
+uint32_t CZipReader::GetLong() {
+  return static_cast<uint32_t>(ReadField(zip_format::kLongFieldWidth));
 }
 
-uint32_t CZipReader::ShortField() {
-  int value = 0;
-  GetShort(value);
-  return static_cast<uint32_t>(value);
-}
+uint64_t CZipReader::Zip64Value() { return ReadField(zip_format::kZip64ValueSize); }

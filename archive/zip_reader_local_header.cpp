@@ -9,24 +9,19 @@ using zip_format::kZip64Marker;
 uint32_t CZipReader::CheckLocalHeader() {
   const ZipEntryInfo& central = m_storage.currentInfo;
   SeekArchive(m_storage.currentLocalHeaderOffset);
-  uint32_t signature = 0;
-  GetLong(signature);
+  const uint32_t signature = GetLong();
   if (signature != zip_format::kLocalHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
-  ShortField();  // version needed to extract
-  const uint32_t flag = ShortField();
-  const uint32_t method = ShortField();
+  GetShort();  // version needed to extract
+  const uint32_t flag = GetShort();
+  const uint32_t method = GetShort();
   if (method != central.method ||
       (method != zip_format::kMethodStored && method != zip_format::kMethodDeflated)) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  uint32_t dosDate = 0;
-  uint32_t crc = 0;
-  uint32_t compressedSize = 0;
-  uint32_t uncompressedSize = 0;
-  GetLong(dosDate);
-  GetLong(crc);
-  GetLong(compressedSize);
-  GetLong(uncompressedSize);
+  GetLong();  // last mod file time and date
+  const uint32_t crc = GetLong();
+  const uint32_t compressedSize = GetLong();
+  const uint32_t uncompressedSize = GetLong();
 
   // With sizes deferred to a data descriptor the local values are placeholders. A local size
   // holding the marker is compared once the Zip64 field behind the name can be read.
@@ -38,9 +33,9 @@ uint32_t CZipReader::CheckLocalHeader() {
        (!uncompressedMarked && uncompressedSize != central.uncompressedSize))) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  const uint32_t nameLength = ShortField();
+  const uint32_t nameLength = GetShort();
   if (nameLength != central.fileNameLength) RaiseError(ZIPERR_BAD_ARCHIVE);
-  const uint32_t extraLength = ShortField();
+  const uint32_t extraLength = GetShort();
   if (compressedMarked || uncompressedMarked) {
     CheckZip64LocalSizes(
         m_storage.currentLocalHeaderOffset + zip_format::kLocalHeaderSize + nameLength, extraLength,
@@ -75,8 +70,8 @@ bool CZipReader::FindZip64Field(uint64_t extraStart, uint32_t extraLength, uint3
   // claims more than that ends the walk.
   uint32_t remaining = extraLength;
   while (remaining >= zip_format::kExtraRecordHeaderSize) {
-    const uint32_t id = ShortField();
-    const uint32_t length = ShortField();
+    const uint32_t id = GetShort();
+    const uint32_t length = GetShort();
     remaining -= zip_format::kExtraRecordHeaderSize;
     if (length > remaining) return false;
     if (id == zip_format::kExtraZip64) {
@@ -87,12 +82,4 @@ bool CZipReader::FindZip64Field(uint64_t extraStart, uint32_t extraLength, uint3
     remaining -= length;
   }
   return false;
-}
-
-uint64_t CZipReader::Zip64Value() {
-  uint32_t low = 0;
-  uint32_t high = 0;
-  GetLong(low);
-  GetLong(high);
-  return (static_cast<uint64_t>(high) << 32) | low;
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "archive/little_endian.h"
 #include "archive/zip_exception.h"
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
+#include "archive/zip_reader_internal.h"
 #include "platform/core/memory.h"
 
 namespace {
@@ -17,9 +19,7 @@ constexpr uint32_t kSearchOverlap = 4;
 constexpr uint32_t kSearchStep = kSearchWindow - kSearchOverlap;
 
 bool HoldsEndSignature(const unsigned char* bytes) {
-  uint32_t value = 0;
-  for (int i = zip_format::kLongFieldWidth; i-- > 0;) value = (value << 8) | bytes[i];
-  return value == zip_format::kEndRecordSignature;
+  return LoadLittleEndian(bytes, zip_format::kLongFieldWidth) == zip_format::kEndRecordSignature;
 }
 
 struct MemoryRelease {
@@ -57,18 +57,17 @@ void CZipReader::Open(const char* path) {
 
 ZipEndRecordFields CZipReader::ReadEndRecord(uint64_t end) {
   m_storage.file.Seek(static_cast<int64_t>(end), CFile::begin);
-  uint32_t signature = 0;
-  GetLong(signature);
-  const uint32_t diskNumber = ShortField();
-  const uint32_t centralDirDisk = ShortField();
+  GetLong();  // the signature, which the search matched
+  const uint32_t diskNumber = GetShort();
+  const uint32_t centralDirDisk = GetShort();
   ZipEndRecordFields fields;
-  fields.entryCount = ShortField();
-  const uint32_t totalEntries = ShortField();
+  fields.entryCount = GetShort();
+  const uint32_t totalEntries = GetShort();
   if (totalEntries != fields.entryCount || centralDirDisk != 0 || diskNumber != 0) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  GetLong(fields.centralDirSize);
-  GetLong(fields.centralDirOffset);
+  fields.centralDirSize = GetLong();
+  fields.centralDirOffset = GetLong();
   return fields;
 }
 
@@ -91,8 +90,7 @@ bool CZipReader::PlainCentralDir(uint64_t end, const ZipEndRecordFields& fields,
 
 bool CZipReader::CentralHeaderAt(uint64_t position) {
   m_storage.file.Seek(static_cast<int64_t>(position), CFile::begin);
-  uint32_t signature = 0;
-  GetLong(signature);
+  const uint32_t signature = GetLong();
   return signature == zip_format::kCentralHeaderSignature;
 }
 

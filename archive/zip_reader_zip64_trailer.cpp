@@ -2,6 +2,7 @@
 // each checked as a record before its values place the central directory.
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
+#include "archive/zip_reader_internal.h"
 
 using namespace zip_format;
 
@@ -10,13 +11,10 @@ bool CZipReader::Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields,
   if (end < kZip64LocatorSize) return false;
   const uint64_t locator = end - kZip64LocatorSize;
   m_storage.file.Seek(static_cast<int64_t>(locator), CFile::begin);
-  uint32_t signature = 0;
-  uint32_t recordDisk = 0;
-  uint32_t diskCount = 0;
-  GetLong(signature);
-  GetLong(recordDisk);
+  const uint32_t signature = GetLong();
+  const uint32_t recordDisk = GetLong();
   const uint64_t recordOffset = Zip64Value();
-  GetLong(diskCount);
+  const uint32_t diskCount = GetLong();
   if (signature != kZip64LocatorSignature || recordDisk != 0 || diskCount != 1 ||
       recordOffset > locator) {
     return false;
@@ -34,10 +32,8 @@ bool CZipReader::Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields,
   }
 
   m_storage.file.Seek(static_cast<int64_t>(recordStart + kZip64EndDiskNumber), CFile::begin);
-  uint32_t diskNumber = 0;
-  uint32_t centralDirDisk = 0;
-  GetLong(diskNumber);
-  GetLong(centralDirDisk);
+  const uint32_t diskNumber = GetLong();
+  const uint32_t centralDirDisk = GetLong();
   const uint64_t entriesOnDisk = Zip64Value();
   const uint64_t totalEntries = Zip64Value();
   const uint64_t size = Zip64Value();
@@ -64,8 +60,7 @@ bool CZipReader::Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields,
 bool CZipReader::Zip64EndRecordAt(uint64_t start, uint64_t locator) {
   if (locator - start < kZip64EndRecordSize) return false;
   m_storage.file.Seek(static_cast<int64_t>(start), CFile::begin);
-  uint32_t signature = 0;
-  GetLong(signature);
+  const uint32_t signature = GetLong();
   const uint64_t recordSize = Zip64Value();
   return signature == kZip64EndRecordSignature &&
          recordSize == locator - start - kZip64EndRecordLead;

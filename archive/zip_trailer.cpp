@@ -5,27 +5,8 @@
 
 using namespace zip_format;
 
-namespace {
-
-// Stores values one after the other, each in the width given.
-class Cursor {
- public:
-  explicit Cursor(unsigned char* bytes) : m_bytes(bytes) {}
-  void Put(uint64_t value, uint32_t width) {
-    StoreLittleEndian(m_bytes + m_length, value, width);
-    m_length += width;
-  }
-  uint32_t Length() const { return m_length; }
-
- private:
-  unsigned char* m_bytes;
-  uint32_t m_length = 0;
-};
-
-}  // namespace
-
 uint32_t BuildTrailer(const ZipTrailerValues& values, unsigned char (&trailer)[kLongestTrailer]) {
-  Cursor cursor(trailer);
+  LittleEndianWriter cursor(trailer);
   if (values.centralDirOffset >= kZip64Marker || values.centralDirSize >= kZip64Marker ||
       values.entryCount >= kZip64CountMarker) {
     cursor.Put(kZip64EndRecordSignature, kLongFieldWidth);

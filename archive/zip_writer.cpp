@@ -80,20 +80,15 @@ void CZipWriter::Open(const char* path, bool append) {
 uint32_t CZipWriter::PutValue(uint8_t index, uint32_t value, int count) {
   assert(count <= kLongFieldWidth &&
          index + count <= static_cast<int>(m_storage.entry.centralHeaderSize));
-  for (int i = 0; i < count; ++i) {
-    m_storage.entry.centralHeader[index + i] = static_cast<unsigned char>(value & 0xFF);
-    value >>= 8;
-  }
-  return count > 0 ? static_cast<uint32_t>(count) : 0;
+  if (count <= 0) return 0;
+  StoreLittleEndian(m_storage.entry.centralHeader + index, value, static_cast<uint32_t>(count));
+  return static_cast<uint32_t>(count);
 }
 
 void CZipWriter::PutValueToFile(uint32_t value, int count) {
   assert(count >= 1 && count <= kLongFieldWidth);
   unsigned char bytes[kLongFieldWidth];
-  for (int i = 0; i < count; ++i) {
-    bytes[i] = static_cast<unsigned char>(value & 0xFF);
-    value >>= 8;
-  }
+  StoreLittleEndian(bytes, value, static_cast<uint32_t>(count));
   m_storage.file.Write(bytes, static_cast<unsigned>(count));
 }
 
@@ -148,8 +143,6 @@ void CZipWriter::OpenEntry(CString name, const ZipNewEntryInfo* info, int level,
   entry.largeEntry = info->largeEntry;
   entry.nameLength = static_cast<uint32_t>(name.GetLength());
   entry.localHeaderOffset = position;
-  m_entryDataStart = position + kLocalHeaderSize + entry.nameLength + localExtraSize +
-                     (entry.largeEntry ? kLocalZip64FieldSize : 0);
 
   BuildCentralHeader(name, info, comment, globalExtra, globalExtraSize);
   WriteLocalHeader(name, localExtra, localExtraSize);
@@ -331,14 +324,13 @@ void CZipWriter::AppendCentralHeader() {
   const bool zip64 = entry.largeEntry || zip64Length > 0;
   PutValue(kCentralVersionNeeded, zip64 ? kVersionNeededZip64 : kVersionNeeded, kShortFieldWidth);
   // The Zip64 field goes between the name and the caller's extra field.
-  const uint32_t extraLength = entry.centralHeader[kCentralExtraLength] +
-                               256u * entry.centralHeader[kCentralExtraLength + 1];
+  const uint32_t extraLength = static_cast<uint32_t>(
+      LoadLittleEndian(entry.centralHeader + kCentralExtraLength, kShortFieldWidth));
   PutValue(kCentralExtraLength, extraLength + zip64Length, kShortFieldWidth);
   const uint32_t lead = kCentralHeaderSize + entry.nameLength;
   m_storage.centralDir.Append(entry.centralHeader, lead);
   m_storage.centralDir.Append(zip64Field, zip64Length);
   m_storage.centralDir.Append(entry.centralHeader + lead, entry.centralHeaderSize - lead);
-  m_centralDirSize += entry.centralHeaderSize + zip64Length;
 }
 
 void CZipWriter::PatchLocalHeader() {

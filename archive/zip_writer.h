@@ -112,6 +112,4 @@ class CZipWriter : public CZipFileBase {
   void PatchLocalHeader();
 
   ZipWriterStorage m_storage;
-  uint64_t m_entryDataStart = 0;  // file position of the open entry's first data byte
-  uint64_t m_centralDirSize = 0;  // bytes appended to m_storage.centralDir
 };

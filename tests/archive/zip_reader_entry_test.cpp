@@ -8,6 +8,7 @@
 
 #include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
+#include "archive/zip_reader_internal.h"
 #include "tests/archive/zip_reader_fixture.h"
 #include "tests/support/caught_zip_error.h"
 #include "tests/support/read_whole_entry.h"
