@@ -32,6 +32,8 @@ int CauseFromCode(int code) {
       return CZipException::badZipFile;
     case ZIPERR_CRC_MISMATCH:
       return CZipException::badCrc;
+    case ZIPERR_NO_ENTRIES:
+      return CZipException::noEntries;
     default:
       return CZipException::generic;
   }

@@ -9,6 +9,7 @@
 inline constexpr int ZIPERR_BAD_PARAMETER = -102;  // wrong state, or an argument refused
 inline constexpr int ZIPERR_BAD_ARCHIVE = -103;    // the archive's structure is invalid
 inline constexpr int ZIPERR_CRC_MISMATCH = -105;   // extracted data differs from its CRC-32
+inline constexpr int ZIPERR_NO_ENTRIES = -106;     // a valid archive that holds no entry
 
 class CZipException : public CException {
   DECLARE_RUNTIME_CLASS(CZipException)
@@ -27,6 +28,7 @@ class CZipException : public CException {
     badFuncParam = 10,
     badZipFile = 11,
     badCrc = 12,
+    noEntries = 13,
   };
 
   // An exception with auto-delete on; a null fileName leaves m_strFileName empty.

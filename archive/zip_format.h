@@ -135,8 +135,8 @@ static_assert(kZip64EndCentralDirOffset + 8 == kZip64EndRecordSize);
 static_assert(kZip64LocatorDiskCount + 4 == kZip64LocatorSize);
 
 // The end record lies within the last kEndRecordSearchExtent bytes of an archive: its 22 bytes
-// and a comment of up to 65535 - 22 bytes.
-inline constexpr uint32_t kEndRecordSearchExtent = 0xFFFF;
+// and a comment of up to 65535 bytes.
+inline constexpr uint32_t kEndRecordSearchExtent = kEndRecordSize + kMaxFieldLength;
 
 // Entry data is raw deflate (no zlib header or trailer) with a 32 KiB window: zlib's window bits,
 // negated.

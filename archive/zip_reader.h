@@ -38,7 +38,6 @@ struct ZipReaderStorage {
   uint64_t entryCount = 0;
   uint64_t bytesBeforeArchive = 0;
   uint64_t currentEntryPos = 0;
-  uint64_t centralDirSize = 0;
   uint64_t centralDirOffset = 0;
   ZipEntryInfo currentInfo{};
   uint64_t currentLocalHeaderOffset = 0;
@@ -92,16 +91,24 @@ class CZipReader : public CZipFileBase {
 
  private:
   void Open(const char* path);
+  // The file position of the end record: the candidate nearest the end of the file whose
+  // comment ends there, else the nearest whose comment ends before it; ZIPERR_BAD_ARCHIVE when
+  // the last 65535 + 22 bytes hold neither.
   uint64_t LocateEndRecord();
   // Reads the end record at end; refuses one that names another disk or two entry counts.
   ZipEndRecordFields ReadEndRecord(uint64_t end);
   // The central directory as the end record at end places it, with nothing between the two.
-  // Answers FALSE when a field holds a Zip64 marker or no central header starts where it says.
+  // Answers FALSE when a field holds a Zip64 marker or the directory would end behind it.
   bool PlainCentralDir(uint64_t end, const ZipEndRecordFields& fields, ZipCentralDirPlace* place);
   // The central directory as a Zip64 end record and locator in front of the end record at end
-  // place it. Answers FALSE unless both are whole records that agree with each other and with
-  // the end record, and a central header starts where they say.
+  // place it. Answers FALSE unless both are there as whole records that describe a directory in
+  // front of them; raises ZIPERR_BAD_ARCHIVE when they are, but name another disk or two entry
+  // counts, or hold values other than the end record's where it holds no marker.
   bool Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields, ZipCentralDirPlace* place);
+  // TRUE when a central header starts where place puts the directory, or place's directory is
+  // empty (no entries, no bytes) and no header starts there. Raises ZIPERR_BAD_ARCHIVE for a
+  // header where the directory is said to have no entries or no bytes.
+  bool HoldsCentralDir(const ZipCentralDirPlace& place);
   // TRUE when a Zip64 end record starts at the file position start and its size field reaches
   // exactly to the locator at the file position locator.
   bool Zip64EndRecordAt(uint64_t start, uint64_t locator);

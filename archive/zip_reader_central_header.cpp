@@ -29,6 +29,9 @@ void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffs
   info->extraFieldLength = GetShort();
   info->commentLength = GetShort();
   info->diskNumberStart = GetShort();
+  // Only single-disk archives are read: an entry on another disk (or whose disk a Zip64 field
+  // would name) is not in this file.
+  if (info->diskNumberStart != 0) RaiseError(ZIPERR_BAD_ARCHIVE);
   info->internalAttr = GetShort();
   info->externalAttr = GetLong();
   const uint32_t offset = GetLong();

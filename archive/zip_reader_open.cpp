@@ -12,10 +12,12 @@
 
 namespace {
 
-// The end record search reads windows of kSearchWindow bytes that step back kSearchStep bytes,
-// so consecutive windows share kSearchOverlap bytes and a signature across a boundary is seen.
+// The end record search reads windows of kSearchWindow bytes that step back kSearchStep bytes.
+// Consecutive windows share kSearchOverlap bytes, one less than a fixed end record, so every
+// position with a whole fixed record behind it is examined in exactly one window, with that
+// record inside it.
 constexpr uint32_t kSearchWindow = 1028;
-constexpr uint32_t kSearchOverlap = 4;
+constexpr uint32_t kSearchOverlap = zip_format::kEndRecordSize - 1;
 constexpr uint32_t kSearchStep = kSearchWindow - kSearchOverlap;
 
 bool HoldsEndSignature(const unsigned char* bytes) {
@@ -41,17 +43,25 @@ void CZipReader::Open(const char* path) {
   OpenStorage(m_storage.file, path, CFile::modeRead | CFile::shareDenyWrite);
   const uint64_t end = LocateEndRecord();
   const ZipEndRecordFields fields = ReadEndRecord(end);
-  // A Zip64 end record and locator are taken only where the end record alone does not place a
-  // central directory: the signatures may stand in a name or a comment at the end of a central
-  // directory that needs no Zip64 records.
-  ZipCentralDirPlace place;
-  if (!PlainCentralDir(end, fields, &place) && !Zip64CentralDir(end, fields, &place)) {
+  ZipCentralDirPlace plain;
+  ZipCentralDirPlace zip64;
+  const bool plainValues = PlainCentralDir(end, fields, &plain);
+  const bool zip64Records = Zip64CentralDir(end, fields, &zip64);
+  // Where both readings place a central directory, the end record's own wins: Zip64 records
+  // imitated by the bytes of a name or a comment at the directory's end agree with it, yet may
+  // place the directory elsewhere.
+  const ZipCentralDirPlace* place = nullptr;
+  if (plainValues && HoldsCentralDir(plain)) {
+    place = &plain;
+  } else if (zip64Records && HoldsCentralDir(zip64)) {
+    place = &zip64;
+  } else {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  m_storage.entryCount = place.entryCount;
-  m_storage.centralDirSize = place.size;
-  m_storage.centralDirOffset = place.offset;
-  m_storage.bytesBeforeArchive = place.bytesBeforeArchive;
+  if (place->entryCount == 0) RaiseError(ZIPERR_NO_ENTRIES);
+  m_storage.entryCount = place->entryCount;
+  m_storage.centralDirOffset = place->offset;
+  m_storage.bytesBeforeArchive = place->bytesBeforeArchive;
   GoToFirstEntry();
 }
 
@@ -77,8 +87,7 @@ bool CZipReader::PlainCentralDir(uint64_t end, const ZipEndRecordFields& fields,
   // central directory that would reach past 4 GiB cannot end before an end record below it.
   if (fields.centralDirSize == zip_format::kZip64Marker ||
       fields.centralDirOffset == zip_format::kZip64Marker ||
-      end < static_cast<uint64_t>(fields.centralDirOffset) + fields.centralDirSize ||
-      !CentralHeaderAt(end - fields.centralDirSize)) {
+      end < static_cast<uint64_t>(fields.centralDirOffset) + fields.centralDirSize) {
     return false;
   }
   place->entryCount = fields.entryCount;
@@ -88,10 +97,17 @@ bool CZipReader::PlainCentralDir(uint64_t end, const ZipEndRecordFields& fields,
   return true;
 }
 
+bool CZipReader::HoldsCentralDir(const ZipCentralDirPlace& place) {
+  const bool header = CentralHeaderAt(place.bytesBeforeArchive + place.offset);
+  const bool counted = place.entryCount != 0 && place.size != 0;
+  // A directory that says it is empty while a header starts there was emptied by damage.
+  if (header && !counted) RaiseError(ZIPERR_BAD_ARCHIVE);
+  return header || (place.entryCount == 0 && place.size == 0);
+}
+
 bool CZipReader::CentralHeaderAt(uint64_t position) {
   m_storage.file.Seek(static_cast<int64_t>(position), CFile::begin);
-  const uint32_t signature = GetLong();
-  return signature == zip_format::kCentralHeaderSignature;
+  return GetLong() == zip_format::kCentralHeaderSignature;
 }
 
 uint64_t CZipReader::LocateEndRecord() {
@@ -101,26 +117,31 @@ uint64_t CZipReader::LocateEndRecord() {
   std::unique_ptr<unsigned char, MemoryRelease> window(
       static_cast<unsigned char*>(AllocateMemory(kSearchWindow)));
 
-  // back counts the bytes from the window's start to the end of the file; every start
-  // position from length - 4 down to length - back has been examined.
-  uint64_t found = 0;
+  // back counts the bytes from the window's start to the end of the file; every position from
+  // length - 22 down to length - back has been examined. The first candidate whose comment
+  // ends exactly at the end of the file is the end record. A signature that cannot start one
+  // (in a comment, say) is passed over; failing such a record, the nearest candidate whose
+  // comment fits in the file is taken, for archives with bytes behind their comment.
+  uint64_t fitting = length;
   uint32_t back = kSearchOverlap;
-  while (back < extent && found == 0) {
+  while (back < extent) {
     back = std::min(back + kSearchStep, extent);
     const uint64_t readPos = length - back;
     const uint32_t readSize = std::min(kSearchWindow, back);
     m_storage.file.Seek(static_cast<int64_t>(readPos), CFile::begin);
     ReadBytes(window.get(), readSize);
-    for (uint32_t i = readSize - kSearchOverlap + 1; i-- > 0;) {
-      if (HoldsEndSignature(window.get() + i)) {
-        found = readPos + i;
-        break;
-      }
+    for (uint32_t i = readSize - zip_format::kEndRecordSize + 1; i-- > 0;) {
+      const unsigned char* record = window.get() + i;
+      if (!HoldsEndSignature(record)) continue;
+      const uint64_t recordEnd =
+          readPos + i + zip_format::kEndRecordSize +
+          LoadLittleEndian(record + zip_format::kEndCommentLength, zip_format::kShortFieldWidth);
+      if (recordEnd == length) return readPos + i;
+      if (recordEnd < length && fitting == length) fitting = readPos + i;
     }
   }
-  // 0 marks a search without result, so a signature at position 0 is never taken.
-  if (found == 0) RaiseError(ZIPERR_BAD_ARCHIVE);
-  return found;
+  if (fitting == length) RaiseError(ZIPERR_BAD_ARCHIVE);
+  return fitting;
 }
 
 void CZipReader::GoToFirstEntry() {

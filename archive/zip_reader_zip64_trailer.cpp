@@ -1,5 +1,6 @@
 // CZipReader::Zip64CentralDir: the Zip64 end record and its locator in front of the end record,
 // each checked as a record before its values place the central directory.
+#include "archive/zip_exception.h"
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
 #include "archive/zip_reader_internal.h"
@@ -15,10 +16,7 @@ bool CZipReader::Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields,
   const uint32_t recordDisk = GetLong();
   const uint64_t recordOffset = Zip64Value();
   const uint32_t diskCount = GetLong();
-  if (signature != kZip64LocatorSignature || recordDisk != 0 || diskCount != 1 ||
-      recordOffset > locator) {
-    return false;
-  }
+  if (signature != kZip64LocatorSignature || recordOffset > locator) return false;
 
   // The locator's offset counts from the archive's first byte. With nothing in front the record
   // lies there, whatever its length; with bytes in front it is found as the record without
@@ -38,22 +36,21 @@ bool CZipReader::Zip64CentralDir(uint64_t end, const ZipEndRecordFields& fields,
   const uint64_t totalEntries = Zip64Value();
   const uint64_t size = Zip64Value();
   const uint64_t offset = Zip64Value();
+  // A record in front of its own directory's end is none: a name or a comment at the end of a
+  // directory can hold bytes that imitate one. The sums cannot wrap.
+  if (size > recordOffset || offset > recordOffset - size) return false;
   // A field of the end record that holds a value of its own must hold the Zip64 record's.
   const bool agrees =
       (fields.entryCount == kZip64CountMarker || fields.entryCount == totalEntries) &&
       (fields.centralDirSize == kZip64Marker || fields.centralDirSize == size) &&
       (fields.centralDirOffset == kZip64Marker || fields.centralDirOffset == offset);
-  // The central directory lies in front of the Zip64 end record; the sums cannot wrap.
-  if (diskNumber != 0 || centralDirDisk != 0 || entriesOnDisk != totalEntries || !agrees ||
-      size > recordOffset || offset > recordOffset - size) {
-    return false;
-  }
-  const uint64_t bytesBeforeArchive = recordStart - recordOffset;
-  if (!CentralHeaderAt(bytesBeforeArchive + offset)) return false;
+  // One disk only, counted as 1 (or, by some writers, 0).
+  const bool oneDisk = recordDisk == 0 && diskCount <= 1 && diskNumber == 0 && centralDirDisk == 0;
+  if (!oneDisk || entriesOnDisk != totalEntries || !agrees) RaiseError(ZIPERR_BAD_ARCHIVE);
   place->entryCount = totalEntries;
   place->size = size;
   place->offset = offset;
-  place->bytesBeforeArchive = bytesBeforeArchive;
+  place->bytesBeforeArchive = recordStart - recordOffset;
   return true;
 }
 

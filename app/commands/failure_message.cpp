@@ -15,6 +15,8 @@ const char* ZipCauseText(const CZipException& error) {
   switch (error.m_iCause) {
     case CZipException::badZipFile:
       return "the archive is damaged or not a ZIP archive.";
+    case CZipException::noEntries:
+      return "the archive holds no entries.";
     case CZipException::badCrc:
       return "the extracted data does not match its CRC-32; the archive is damaged.";
     case CZipException::dataError:

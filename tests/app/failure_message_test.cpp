@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, ZipFailureMessageTest,
     testing::Values(
         ZipCase{CZipException::badZipFile, false, "the archive is damaged or not a ZIP archive."},
+        ZipCase{CZipException::noEntries, false, "the archive holds no entries."},
         ZipCase{CZipException::badCrc, false,
                 "the extracted data does not match its CRC-32; the archive is damaged."},
         ZipCase{CZipException::dataError, false, "the compressed data is damaged."},

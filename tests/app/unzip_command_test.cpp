@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 CZipException::badZipFile},
                     DamagedCase{"UnsupportedMethod", UnsupportedMethod, CZipException::badZipFile},
                     DamagedCase{"NotAnArchive", NotAnArchive, CZipException::badZipFile},
-                    DamagedCase{"NoEntries", NoEntries, CZipException::badZipFile}),
+                    DamagedCase{"NoEntries", NoEntries, CZipException::noEntries}),
     [](const testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.what); });
 
 TEST_F(UnzipCommandTest, MissingArchiveIsNotFound) {

@@ -94,6 +94,21 @@ Row BuiltZip64(const std::string& what, bool opens,
 
 void NoChange(TrailerFields&) {}
 
+// The end record holds the directory's values itself, as Zip64 writers leave it when they fit.
+void EndRecordValues(TrailerFields& f) {
+  f.end.centralDirSize = static_cast<uint32_t>(f.zip64.centralDirSize);
+  f.end.centralDirOffset = static_cast<uint32_t>(f.zip64.centralDirOffset);
+}
+
+// After EndRecordValues, change.
+std::function<void(TrailerFields&)> WithEndRecordValues(
+    const std::function<void(TrailerFields&)>& change) {
+  return [change](TrailerFields& f) {
+    EndRecordValues(f);
+    change(f);
+  };
+}
+
 class Zip64TrailerTest : public testing::Test {
  protected:
   ScratchFolder m_folder;
@@ -155,6 +170,48 @@ TEST_F(Zip64TrailerTest, TrailerCountsOnlyWhenItIsOne) {
                  [](TrailerFields& f) {
                    f.zip64.entriesOnDisk = 2;
                    f.zip64.totalEntries = 2;
+                 }),
+      // Whole Zip64 records count beside an end record that holds every value: they must agree
+      // with it and describe one disk, or the archive is damaged.
+      BuiltZip64("end record's values, the record's alike", true, EndRecordValues),
+      BuiltZip64("end record's values, locator counts 0 disks", true,
+                 WithEndRecordValues([](TrailerFields& f) { f.locator.diskCount = 0; })),
+      BuiltZip64("end record's values, the record places the directory at 0", false,
+                 WithEndRecordValues([](TrailerFields& f) { f.zip64.centralDirOffset = 0; })),
+      BuiltZip64("end record's values, the record's size one less", false,
+                 WithEndRecordValues([](TrailerFields& f) { --f.zip64.centralDirSize; })),
+      BuiltZip64("end record's values, the record counts 2 entries", false,
+                 WithEndRecordValues([](TrailerFields& f) {
+                   f.zip64.entriesOnDisk = 2;
+                   f.zip64.totalEntries = 2;
+                 })),
+      BuiltZip64("end record's values, the record names disk 1", false,
+                 WithEndRecordValues([](TrailerFields& f) { f.zip64.diskNumber = 1; })),
+      BuiltZip64("end record's values, the record's directory on disk 1", false,
+                 WithEndRecordValues([](TrailerFields& f) { f.zip64.centralDirDisk = 1; })),
+      BuiltZip64("end record's values, the record's entries on this disk differ", false,
+                 WithEndRecordValues([](TrailerFields& f) { f.zip64.entriesOnDisk = 0; })),
+      BuiltZip64("end record's values, locator names disk 1", false,
+                 WithEndRecordValues([](TrailerFields& f) { f.locator.recordDisk = 1; })),
+      BuiltZip64("end record's values, locator counts 2 disks", false,
+                 WithEndRecordValues([](TrailerFields& f) { f.locator.diskCount = 2; })),
+      BuiltZip64("end record's values, locator counts 0xFFFFFFFF disks", false,
+                 WithEndRecordValues([](TrailerFields& f) { f.locator.diskCount = 0xFFFFFFFF; })),
+      // Emptied by damage: a header starts where the directory is said to hold nothing.
+      BuiltZip64("record's directory size 0", false,
+                 [](TrailerFields& f) { f.zip64.centralDirSize = 0; }),
+      BuiltZip64("record's entry count 0", false,
+                 [](TrailerFields& f) { f.zip64.entriesOnDisk = f.zip64.totalEntries = 0; }),
+      BuiltZip64("record's count and size 0", false,
+                 [](TrailerFields& f) {
+                   f.zip64.entriesOnDisk = f.zip64.totalEntries = 0;
+                   f.zip64.centralDirSize = 0;
+                 }),
+      BuiltZip64("record's count and size 0, end record's count 0 too", false,
+                 [](TrailerFields& f) {
+                   f.zip64.entriesOnDisk = f.zip64.totalEntries = 0;
+                   f.zip64.centralDirSize = 0;
+                   f.end.entriesOnDisk = f.end.totalEntries = 0;
                  }),
   };
   for (const Row& row : rows) {

@@ -83,8 +83,10 @@ TEST_F(ZipReaderOpen, FirstEntryInfoHoldsEveryCentralField) {
   EXPECT_EQ(local.tm_sec, 30);
 }
 
-TEST_F(ZipReaderOpen, FilesOfFourBytesOrLessFailWithoutSearchRead) {
-  for (const std::string bytes : {"", "P", "PK", "PK\x05", "PK\x05\x06"}) {
+TEST_F(ZipReaderOpen, FilesShorterThanAnEndRecordFailWithoutSearchRead) {
+  const std::string cutRecord = EndRecord({0, 0, 0, 0, 0, 0, ""}).substr(0, 21);
+  for (const std::string& bytes :
+       {std::string(), std::string("P"), std::string("PK\x05\x06"), cutRecord}) {
     const std::string path = WriteArchive(m_folder, bytes);
     int cause = 0;
     const int reads = ReadsDuring([&] { cause = OpenCause(path); });
@@ -109,26 +111,60 @@ TEST_F(ZipReaderOpen, ExceptionNamesArchiveAndReadingSide) {
   EXPECT_EQ(caught.fileName, path);
 }
 
-TEST_F(ZipReaderOpen, EndRecordWithoutEntriesFails) {
+// An end record at the file's first byte is found like any other.
+TEST_F(ZipReaderOpen, ArchiveWithoutEntriesIsSaidToHoldNone) {
   const std::string empty = EndRecord({0, 0, 0, 0, 0, 0, ""});
-  EXPECT_EQ(OpenCause(WriteArchive(m_folder, empty)), CZipException::badZipFile);
-  // With data in front the search finds the record, and the first central header is then
-  // looked for at the end record itself.
-  EXPECT_EQ(OpenCause(WriteArchive(m_folder, "front data" + empty)), CZipException::badZipFile);
+  for (const std::string front : {"", "front data"}) {
+    const std::string path = WriteArchive(m_folder, front + empty);
+    const CaughtZipError caught = CatchZipError([&] { CZipReader reader(path.c_str()); });
+    EXPECT_EQ(caught.cause, CZipException::noEntries) << front;
+    EXPECT_EQ(caught.fileName, path);
+  }
+  // With a comment, and as the Zip64 records of an empty directory describe it.
+  EXPECT_EQ(OpenCause(WriteArchive(m_folder, EndRecord({0, 0, 0, 0, 0, 0, "nothing here"}))),
+            CZipException::noEntries);
+  Zip64EndRecordFields zip64;
+  zip64.entriesOnDisk = zip64.totalEntries = 0;
+  const std::string zip64Empty = Zip64EndRecord(zip64) + Zip64Locator({}) +
+                                 EndRecord({0, 0, 0xFFFF, 0xFFFF, 0, 0xFFFFFFFFu, ""});
+  EXPECT_EQ(OpenCause(WriteArchive(m_folder, zip64Empty)), CZipException::noEntries);
+}
+
+// An end record that counts no entries while a central header starts where its directory
+// begins was emptied by damage.
+TEST_F(ZipReaderOpen, NoEntriesCountedBesideAHeaderIsDamaged) {
+  std::string compressed;
+  const EntryRecord record = DistinctEntry(&compressed);
+  const std::string entry = LocalHeader(record) + compressed;
+  const std::string central = CentralHeader(record);
+  const std::string path =
+      WriteArchive(m_folder, entry + central +
+                                 EndRecord({0, 0, 0, 0, static_cast<uint32_t>(central.size()),
+                                            static_cast<uint32_t>(entry.size()), ""}));
+  EXPECT_EQ(OpenCause(path), CZipException::badZipFile);
 }
 
 // The end record starting distance bytes before the end of the file: the search windows
 // start 1028, 2052, ... bytes before the end and overlap by 4.
+// The end record starting distance bytes before the end of the file: the search windows
+// start 1028, 2035, 3042, ... bytes before the end and overlap by 21, and the longest comment
+// puts the record 65535 + 22 bytes before the end.
 TEST_F(ZipReaderOpen, EndRecordFoundAtEveryDistanceWithinSearchExtent) {
-  for (const size_t distance :
-       {22u, 1024u, 1027u, 1028u, 1029u, 1030u, 1031u, 1032u, 2052u, 2053u, 2054u, 65535u}) {
+  for (const size_t distance : {22u, 1006u, 1007u, 1008u, 1027u, 1028u, 1029u, 2034u, 2035u, 2036u,
+                                3042u, 65535u, 65536u, 65542u, 65556u, 65557u}) {
     const std::string path = WriteArchive(m_folder, ArchiveWithComment(distance - 22));
-    EXPECT_EQ(OpenCause(path), 0) << "distance " << distance;
+    const CaughtZipError caught = CatchZipError([&] {
+      CZipReader reader(path.c_str());
+      EXPECT_EQ(ReadWholeEntry(reader), "hello, reader\n") << "distance " << distance;
+      reader.Close();
+    });
+    EXPECT_EQ(caught.cause, 0) << "distance " << distance;
   }
 }
 
+// Bytes behind the longest comment put the record out of reach.
 TEST_F(ZipReaderOpen, EndRecordBeyondSearchExtentIsNotFound) {
-  const std::string path = WriteArchive(m_folder, ArchiveWithComment(65536 - 22));
+  const std::string path = WriteArchive(m_folder, ArchiveWithComment(65535) + "x");
   EXPECT_EQ(OpenCause(path), CZipException::badZipFile);
 }
 
@@ -144,10 +180,41 @@ TEST_F(ZipReaderOpen, SignatureNearestTheEndIsTaken) {
   decoy.diskNumber = 1;
   EXPECT_EQ(OpenCause(WriteArchive(m_folder, DistinctArchive(EndRecord(decoy)))),
             CZipException::badZipFile);
-  // A comment that holds only the four signature bytes, followed by too little for a record:
-  // the fields read past the end are zeros, and the checks refuse them.
-  EXPECT_EQ(OpenCause(WriteArchive(m_folder, DistinctArchive("PK\x05\x06xx"))),
-            CZipException::badZipFile);
+}
+
+// A signature in a comment that cannot start an end record (too little behind it, or a
+// comment length that does not end at the end of the file) is passed over: the record further
+// back is the archive's.
+TEST_F(ZipReaderOpen, SignaturesThatCannotStartAnEndRecordArePassedOver) {
+  const std::string shortTail = "see PK\x05\x06 inside";
+  const std::string longTail = "see PK\x05\x06 inside, with more than twenty-two bytes behind it";
+  std::string lengthShort = "PK\x05\x06" + std::string(16, '\0') + LittleEndian(3, 2) + "abcdef";
+  std::string lengthLong = "PK\x05\x06" + std::string(16, '\0') + LittleEndian(9, 2) + "abc";
+  for (const std::string& comment : {shortTail, longTail, lengthShort, lengthLong,
+                                     std::string("PK\x05\x06"), std::string(30, 'c') + "PK\x05"}) {
+    const std::string path = WriteArchive(m_folder, DistinctArchive(comment));
+    const CaughtZipError caught = CatchZipError([&] {
+      CZipReader reader(path.c_str());
+      EXPECT_EQ(ReadWholeEntry(reader), "hello, reader\n") << comment;
+      reader.Close();
+    });
+    EXPECT_EQ(caught.cause, 0) << comment;
+  }
+}
+
+// Bytes behind the comment: no record ends at the end of the file, and the nearest whose
+// comment fits in the file is taken.
+TEST_F(ZipReaderOpen, RecordWithBytesBehindItsCommentIsTaken) {
+  for (const std::string comment : {"", "a comment"}) {
+    const std::string path =
+        WriteArchive(m_folder, DistinctArchive(comment) + std::string(100, '\0'));
+    const CaughtZipError caught = CatchZipError([&] {
+      CZipReader reader(path.c_str());
+      EXPECT_EQ(ReadWholeEntry(reader), "hello, reader\n") << comment;
+      reader.Close();
+    });
+    EXPECT_EQ(caught.cause, 0) << comment;
+  }
 }
 
 TEST_F(ZipReaderOpen, InconsistentEndRecordsFail) {
@@ -183,24 +250,31 @@ TEST_F(ZipReaderOpen, InconsistentEndRecordsFail) {
   }
 }
 
-// Fields cut off by the end of the file read as zeros. Where those are the true values (an empty
-// comment's length, the zero high bytes of a small offset), the entry still reads correctly;
-// from the offset's low byte on, the checks refuse the archive, on opening or at the entry.
-TEST_F(ZipReaderOpen, TruncatedEndRecordFailsOrReadsTheSameEntry) {
+// Only one disk is read: an entry whose data starts on another one is not in the file, also when
+// the field holds the value that defers to a Zip64 field.
+TEST_F(ZipReaderOpen, EntryStartingOnAnotherDiskIsDamaged) {
+  for (const uint32_t disk : {1u, 2u, 0xFFFFu}) {
+    std::string compressed;
+    EntryRecord central = DistinctEntry(&compressed);
+    EntryRecord local = central;
+    local.extra.clear();
+    central.diskNumberStart = disk;
+    const std::string path = WriteArchive(m_folder, OneEntryArchive(local, compressed, central));
+    EXPECT_EQ(OpenCause(path), CZipException::badZipFile) << disk;
+  }
+}
+
+// An end record cut short by the end of the file is no end record.
+TEST_F(ZipReaderOpen, TruncatedEndRecordIsNotFound) {
   const std::string archive = DistinctArchive();
   for (size_t cut = 1; cut <= 22; ++cut) {
     const std::string path = WriteArchive(m_folder, archive.substr(0, archive.size() - cut));
-    const CaughtZipError caught = CatchZipError([&] {
-      CZipReader reader(path.c_str());
-      EXPECT_EQ(ReadWholeEntry(reader), "hello, reader\n") << "cut " << cut;
-      reader.Close();
-    });
-    if (cut >= 6) {
-      EXPECT_EQ(caught.cause, CZipException::badZipFile) << "cut " << cut;
-    } else {
-      EXPECT_EQ(caught.cause, 0) << "cut " << cut;
-    }
+    EXPECT_EQ(OpenCause(path), CZipException::badZipFile) << "cut " << cut;
   }
+  // And one whose comment the file cuts short.
+  const std::string commented = DistinctArchive("a comment");
+  EXPECT_EQ(OpenCause(WriteArchive(m_folder, commented.substr(0, commented.size() - 1))),
+            CZipException::badZipFile);
 }
 
 TEST_F(ZipReaderOpen, DataInFrontIsSkipped) {

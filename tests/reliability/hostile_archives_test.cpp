@@ -246,16 +246,16 @@ const std::vector<HostileCase>& Cases() {
        Refused()},
       {"CommentHoldingTheSignatureOnly",
        [](const Layout&) { return ArchiveOf("a.txt", kData, {.archiveComment = "PK\x05\x06"}); },
-       Refused()},
+       Extracts("a.txt")},
       {"TwoEndRecords", [](const Layout&) { return TwoEndRecords(); }, Refused()},
       {"EndRecordAtTheSearchLimit",
        [](const Layout&) {
-         return ArchiveOf("a.txt", kData, {.archiveComment = std::string(65535 - 22, 'c')});
+         return ArchiveOf("a.txt", kData, {.archiveComment = std::string(65535, 'c')});
        },
        Extracts("a.txt")},
       {"EndRecordJustBeyondTheSearchLimit",
        [](const Layout&) {
-         return ArchiveOf("a.txt", kData, {.archiveComment = std::string(65535 - 21, 'c')});
+         return ArchiveOf("a.txt", kData, {.archiveComment = std::string(65535, 'c')}) + "x";
        },
        Refused()},
   };
