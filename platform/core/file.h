@@ -111,10 +111,12 @@ class CFile : private FileChannel {
   // bytes on so that they cannot change the last-write time again. An invalid time value (-1)
   // leaves that time at the present. Throws CFileException with the path when that fails.
   void SetTimes(const CFileStatus& status);
-  // Gives the open file the permissions PermissionsFor (file_attributes.h) makes of attributes,
-  // starting from the file's own permissions; for one of the program's own temporary files,
-  // from those it was created to start from, and the result is also what it gets before its
-  // rename. Answers FALSE when the file cannot be changed; errno then tells why.
+  // Gives the open file what attributes, a DOS attribute word, means on the system. On POSIX:
+  // the permissions PermissionsFor (posix/attribute_word.h) makes of attributes, starting from
+  // the file's own permissions; for one of the program's own temporary files, from those it was
+  // created to start from, and the result is also what it gets before its rename. On Win32: the
+  // attribute bits SystemAttributesFor (win32/attribute_word.h) makes of attributes. Answers
+  // FALSE when the file cannot be changed; the system's error (errno, GetLastError) tells why.
   bool SetAttributes(uint32_t attributes);
 
   // Renames from over to, replacing a file there. When from is one of the program's own

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Large enough that header fields written one by one and 16 KiB data pieces reach the system
-// in few calls; small enough to keep a command's memory flat.
-constexpr size_t kWriteBufferSize = 256 * 1024;
-// Reads smaller than this are served from a read-ahead block of this size, so that records
-// read field by field and data read in small pieces cost one system call per block; it fits
-// the processor's second-level cache, from which the pieces are copied.
-constexpr size_t kReadBufferSize = 64 * 1024;
-// What a small read right after a jump reads ahead: enough for the record found there, which
-// the reader reads field by field and often again, little enough for the end-record search
-// that steps backwards through the file.
-constexpr size_t kJumpBlockSize = 4 * 1024;
-
 // A buffer of size bytes; throws CMemoryException when there is no memory for it.
 std::unique_ptr<char[]> AllocateBuffer(size_t size) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);

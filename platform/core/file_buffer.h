@@ -30,6 +30,18 @@ class FileChannel {
 // the block's end. Bytes are either gathered for writing or read ahead, never both at once.
 class FileBuffer {
  public:
+  // Large enough that header fields written one by one and 16 KiB data pieces reach the system
+  // in few calls; small enough to keep a command's memory flat.
+  static constexpr size_t kWriteBufferSize = 256 * 1024;
+  // Reads smaller than this are served from a read-ahead block of this size, so that records
+  // read field by field and data read in small pieces cost one system call per block; it fits
+  // the processor's second-level cache, from which the pieces are copied.
+  static constexpr size_t kReadBufferSize = 64 * 1024;
+  // What a small read right after a jump reads ahead: enough for the record found there, which
+  // the reader reads field by field and often again, little enough for the end-record search
+  // that steps backwards through the file.
+  static constexpr size_t kJumpBlockSize = 4 * 1024;
+
   uint64_t Position() const { return m_position; }
   // The file's length once the gathered bytes are handed on, from the length the system
   // reports now.

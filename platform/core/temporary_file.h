@@ -19,7 +19,7 @@
 // private one need not be readable by more users than its source. Answers the path it created,
 // folder.GetPath() followed by the name.
 // Throws CFileException with the path tried when the file cannot be created (a folder that may
-// not be written: access denied), and access denied when every one of many fresh names is
-// found taken, or too many files are the program's own already.
+// not be written: access denied), access denied when every one of many fresh names is found
+// taken, and too many open files when too many files are the program's own already.
 CString CreateTemporaryFile(const CFolder& folder, CFile& file, const char* replaces = nullptr,
                             uint32_t widest = 0777);

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr size_t kWriteBufferSize = 256 * 1024;  // the write buffer of file_buffer.cpp
-constexpr size_t kBlockSize = 64 * 1024;         // its read-ahead block
-constexpr size_t kJumpBlockSize = 4 * 1024;      // what it reads ahead after a jump
+constexpr size_t kWriteBufferSize = FileBuffer::kWriteBufferSize;
+constexpr size_t kBlockSize = FileBuffer::kReadBufferSize;
+constexpr size_t kJumpBlockSize = FileBuffer::kJumpBlockSize;
 
 // A file in memory with a system position, which records the size of every raw call.
 class FakeChannel : public FileChannel {

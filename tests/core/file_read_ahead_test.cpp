@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "platform/core/file_buffer.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/os_errors.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr unsigned kBlockSize = 64 * 1024;  // the read-ahead block of file_buffer.cpp
-constexpr unsigned kPieceSize = 2048;       // the commands' copy pieces
+constexpr unsigned kBlockSize = FileBuffer::kReadBufferSize;
+constexpr unsigned kPieceSize = 2048;  // the commands' copy pieces
 
 class FileReadAhead : public ::testing::Test {
  protected:

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "platform/core/file.h"
+#include "platform/core/file_buffer.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
-constexpr unsigned kBlockSize = 64 * 1024;  // the read-ahead block of file_buffer.cpp
+constexpr unsigned kBlockSize = FileBuffer::kReadBufferSize;
 
 std::string Read(CFile& file, unsigned count) {
   std::string bytes(count, '\0');

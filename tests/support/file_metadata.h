@@ -1,8 +1,6 @@
-// The times and permission bits of files in tests, read and set straight through POSIX so that
-// they check the platform layer rather than go through it.
+// The times and permission bits of files in tests, read and set straight through the system so
+// that they check the platform layer rather than go through it.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
@@ -17,7 +15,7 @@ time_t ModificationTime(const std::string& path);
 time_t AccessTime(const std::string& path);
 // The permission and special bits of path (symbolic links followed). Throws std::runtime_error
 // when path cannot be queried.
-mode_t PermissionBits(const std::string& path);
+uint32_t PermissionBits(const std::string& path);
 // The whole mode of path, file type included, as a Unix archiver stores it (symbolic links
 // followed). Throws std::runtime_error when path cannot be queried.
 uint32_t UnixMode(const std::string& path);

@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/core/calendar_time.h"
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/folder.h"
 #include "platform/core/path.h"
 #include "platform/core/posix/attribute_word.h"
+#include "platform/core/posix/file_time.h"
 #include "platform/core/posix/own_files.h"
 
 namespace {
@@ -175,13 +175,6 @@ void RemoveRelative(int folder, const char* name, const char* path) {
   }
   if (fault == 0 && ::unlinkat(folder, name, 0) != 0) fault = errno;
   if (fault != 0) CFileException::ThrowOsError(fault, path);
-}
-
-struct timespec TimespecFor(time_t time) {
-  struct timespec value {};
-  value.tv_sec = time;
-  if (time == kInvalidTime) value.tv_nsec = UTIME_NOW;
-  return value;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/core/file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/core/calendar_time.h"
@@ -236,4 +237,20 @@ void CFile::Remove(const char* path) {
   if (fault == 0) ForgetOwnFile(path);
   if (fault == 0 && !DeleteFileW(SystemPath(path).c_str())) fault = GetLastError();
   if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), path);
+}
+
+bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFileException* error) {
+  return Open(folder.GetPath() + name, flags, error);
+}
+
+void CFile::RemoveIn(const CFolder& folder, const char* name) {
+  // Removing a file must work when memory has run out: the path is joined on the stack.
+  static constexpr size_t kLongestPath = 32768;
+  char path[kLongestPath];
+  const int length = std::snprintf(path, sizeof path, "%s%s",
+                                   static_cast<const char*>(folder.GetFullPath()), name);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+    CFileException::ThrowOsError(ERROR_FILENAME_EXCED_RANGE, folder.GetPath() + name);
+  }
+  Remove(path);
 }

@@ -2,16 +2,12 @@
 #include "platform/core/file_attributes.h"
 
 #include "platform/core/fault_injection.h"
+#include "platform/core/win32/attribute_word.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
 namespace {
 
-// The bits SetFileAttributesW takes; the others (folder, compressed, reparse point...) say
-// what a file is and cannot be given to it.
-constexpr uint32_t kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                         FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr uint32_t kUnixFileType = 0170000;
 constexpr uint32_t kUnixRegularFile = 0100000;
 constexpr uint32_t kUnixOwnerWrite = 0200;
@@ -30,8 +26,7 @@ uint32_t GetFileAttributes(const char* path) {
   return GetFileAttributesW(SystemPath(path).c_str());
 }
 
-bool SetFileAttributes(const char* path, uint32_t attributes) {
-  if (Injected(FileOperation::setStatus, path)) return false;
+uint32_t SystemAttributesFor(uint32_t attributes) {
   uint32_t word = attributes & kSettableAttributes;
   // An archive made on Unix keeps the file's mode in the high half; the owner's write bit is
   // what read-only means there.
@@ -39,7 +34,12 @@ bool SetFileAttributes(const char* path, uint32_t attributes) {
   if ((unixMode & kUnixFileType) == kUnixRegularFile && (unixMode & kUnixOwnerWrite) == 0) {
     word |= FILE_ATTRIBUTE_READONLY;
   }
-  if (word == 0) word = FILE_ATTRIBUTE_NORMAL;
+  return word == 0 ? FILE_ATTRIBUTE_NORMAL : word;
+}
+
+bool SetFileAttributes(const char* path, uint32_t attributes) {
+  if (Injected(FileOperation::setStatus, path)) return false;
+  const uint32_t word = SystemAttributesFor(attributes);
   const std::wstring systemPath = SystemPath(path);
   const DWORD current = GetFileAttributesW(systemPath.c_str());
   if (current == INVALID_FILE_ATTRIBUTES) return false;

@@ -3,10 +3,8 @@
 // junction); what a folder becomes after that check is not guarded here.
 #include "platform/core/folder.h"
 
-#include <cstdio>
 #include <utility>
 
-#include "platform/core/file.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
@@ -39,24 +37,4 @@ void CFolder::Open(const CString& base, const CString& below) {
   if (!IsPathSeparator(fullPath.GetAt(fullPath.GetLength() - 1))) fullPath += "\\";
   m_strPath = std::move(path);
   m_strFullPath = std::move(fullPath);
-}
-
-bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFileException* error) {
-  return Open(folder.GetPath() + name, flags, error);
-}
-
-void CFile::RemoveIn(const CFolder& folder, const char* name) {
-  // Removing a file must work when memory has run out: the path is joined on the stack.
-  static constexpr size_t kLongestPath = 32768;
-  char path[kLongestPath];
-  const int length = std::snprintf(path, sizeof path, "%s%s",
-                                   static_cast<const char*>(folder.GetFullPath()), name);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
-    CFileException::ThrowOsError(ERROR_FILENAME_EXCED_RANGE, folder.GetPath() + name);
-  }
-  Remove(path);
-}
-
-PathKind GetPathKindIn(const CFolder& folder, const char* name, uint32_t* attributes) {
-  return GetPathKind(folder.GetPath() + name, attributes);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_exception.h"
+#include "platform/core/folder.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -20,4 +21,8 @@ PathKind GetPathKind(const char* path, uint32_t* attributes) {
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::directory;
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathKind::other;
   return PathKind::regularFile;
+}
+
+PathKind GetPathKindIn(const CFolder& folder, const char* name, uint32_t* attributes) {
+  return GetPathKind(folder.GetPath() + name, attributes);
 }

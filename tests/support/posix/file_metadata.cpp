@@ -25,7 +25,7 @@ void SetModificationTime(const std::string& path, time_t time) {
 
 time_t ModificationTime(const std::string& path) { return StatusOf(path).st_mtime; }
 time_t AccessTime(const std::string& path) { return StatusOf(path).st_atime; }
-mode_t PermissionBits(const std::string& path) { return StatusOf(path).st_mode & 07777; }
+uint32_t PermissionBits(const std::string& path) { return StatusOf(path).st_mode & 07777; }
 
 uint32_t UnixMode(const std::string& path) { return StatusOf(path).st_mode & 0xFFFF; }
 

@@ -44,7 +44,7 @@ void SetModificationTime(const std::string& path, time_t time) {
 time_t ModificationTime(const std::string& path) { return Seconds(DataOf(path).ftLastWriteTime); }
 time_t AccessTime(const std::string& path) { return Seconds(DataOf(path).ftLastAccessTime); }
 
-mode_t PermissionBits(const std::string& path) {
+uint32_t PermissionBits(const std::string& path) {
   return (DataOf(path).dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
 }
 
