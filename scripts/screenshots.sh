@@ -8,4 +8,4 @@ bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/build.sh" "$build" -DTOLVANE_BUILD_BENCH=OFF >/dev/null
 mkdir -p "$root/docs/screenshots"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$build/tests/ui/tolvane_screenshots" "$root/docs/screenshots"
+  "$build/tests/shell/tolvane_screenshots" "$root/docs/screenshots"

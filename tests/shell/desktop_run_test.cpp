@@ -11,9 +11,9 @@
 
 #include "app/commands/zip_command.h"
 #include "app/shell/archiver_app.h"
-#include "modal_driver.h"
 #include "platform/ui/win_app.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/ui/modal_driver.h"
 
 namespace {
 

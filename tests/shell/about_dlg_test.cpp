@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "app/shell/resource.h"
-#include "modal_driver.h"
 #include "platform/ui/icon.h"
+#include "tests/ui/modal_driver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "modal_driver.h"
 #include "platform/ui/wnd.h"
+#include "tests/ui/modal_driver.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "archive/zip_exception.h"
-#include "modal_driver.h"
 #include "platform/core/file_exception.h"
 #include "platform/ui/wnd.h"
+#include "tests/ui/modal_driver.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <QTest>
 
 #include "app/shell/resource.h"
-#include "modal_driver.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/qt/dialog_units.h"
 #include "platform/ui/qt/icon_handle.h"
 #include "platform/ui/win_app.h"
 #include "tests/support/recording_dlg.h"
+#include "tests/ui/modal_driver.h"
 
 namespace {
 

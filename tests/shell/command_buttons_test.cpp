@@ -12,9 +12,9 @@
 #include "app/commands/zip_command.h"
 #include "app/shell/archiver_dlg.h"
 #include "app/shell/resource.h"
-#include "modal_driver.h"
 #include "tests/support/posix/run_process.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/ui/modal_driver.h"
 
 namespace {
 
