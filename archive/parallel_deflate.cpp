@@ -1,5 +1,5 @@
-// CParallelDeflate: a ring of blocks filled by the caller, deflated by the workers in the
-// order they were submitted, and handed to the writer in that order.
+// CParallelDeflate: a ring of blocks filled by the caller from a pool of inputs, deflated by the
+// workers in the order they were submitted, and handed to the writer in that order.
 #include "archive/parallel_deflate.h"
 
 #include <zlib.h>
@@ -14,30 +14,32 @@
 #include "platform/core/exception.h"
 #include "platform/core/memory.h"
 
-// One block of the ring: its dictionary and data in one buffer, and its deflated output.
-struct ParallelDeflateBlock {
-  ParallelDeflateBlock(unsigned blockSize, unsigned outputCapacity)
-      : buffer(static_cast<unsigned char*>(AllocateMemory(kDeflateWindowSize + blockSize))),
-        capacity(outputCapacity) {
-    try {
-      output = static_cast<unsigned char*>(AllocateMemory(outputCapacity));
-    } catch (...) {
-      FreeMemory(buffer);
-      throw;
-    }
-  }
-  ~ParallelDeflateBlock() {
-    FreeMemory(output);
-    FreeMemory(buffer);
-  }
-  ParallelDeflateBlock(const ParallelDeflateBlock&) = delete;
-  ParallelDeflateBlock& operator=(const ParallelDeflateBlock&) = delete;
+// An input buffer: a block's dictionary and data, one after the other.
+struct ParallelDeflateInput {
+  explicit ParallelDeflateInput(unsigned blockSize)
+      : buffer(static_cast<unsigned char*>(AllocateMemory(kDeflateWindowSize + blockSize))) {}
+  ~ParallelDeflateInput() { FreeMemory(buffer); }
+  ParallelDeflateInput(const ParallelDeflateInput&) = delete;
+  ParallelDeflateInput& operator=(const ParallelDeflateInput&) = delete;
 
   unsigned char* Data() { return buffer + kDeflateWindowSize; }
 
   unsigned char* buffer;  // the dictionary ends where the data starts, kDeflateWindowSize in
-  unsigned char* output = nullptr;
+};
+
+// One block of the ring: the input it is filled into and its deflated output.
+struct ParallelDeflateBlock {
+  explicit ParallelDeflateBlock(unsigned outputCapacity)
+      : output(static_cast<unsigned char*>(AllocateMemory(outputCapacity))),
+        capacity(outputCapacity) {}
+  ~ParallelDeflateBlock() { FreeMemory(output); }
+  ParallelDeflateBlock(const ParallelDeflateBlock&) = delete;
+  ParallelDeflateBlock& operator=(const ParallelDeflateBlock&) = delete;
+
+  unsigned char* output;
   unsigned capacity;
+  // From the moment the block is being filled until it is deflated; then back in the pool.
+  ParallelDeflateInput* input = nullptr;
   unsigned dictionarySize = 0;
   unsigned size = 0;
   bool last = false;
@@ -62,19 +64,15 @@ unsigned OutputCapacity(unsigned blockSize) {
   return static_cast<unsigned>(compressBound(blockSize)) + 16;
 }
 
-// The blocks of the ring for threads workers: enough that every worker has one to deflate,
-// one is being filled and one waits to be written.
-unsigned BlockCount(unsigned threads) { return threads + 2; }
-
 // Deflates block with stream, as the class comment says; sets everything but done.
 void DeflateBlock(ParallelDeflateBlock& block, z_stream& stream) {
+  unsigned char* data = block.input->Data();
   int status = deflateReset(&stream);
   if (status == Z_OK && block.dictionarySize > 0) {
-    status =
-        deflateSetDictionary(&stream, block.Data() - block.dictionarySize, block.dictionarySize);
+    status = deflateSetDictionary(&stream, data - block.dictionarySize, block.dictionarySize);
   }
   if (status == Z_OK) {
-    stream.next_in = block.Data();
+    stream.next_in = data;
     stream.avail_in = block.size;
     stream.next_out = block.output;
     stream.avail_out = block.capacity;
@@ -90,7 +88,7 @@ void DeflateBlock(ParallelDeflateBlock& block, z_stream& stream) {
   }
   block.status = status;
   block.outputSize = block.capacity - stream.avail_out;
-  block.crc = static_cast<uint32_t>(crc32(0, block.Data(), block.size));
+  block.crc = static_cast<uint32_t>(crc32(0, data, block.size));
 }
 
 }  // namespace
@@ -120,8 +118,9 @@ int ParallelDeflateStreams::Add(int level) {
 }
 
 uint64_t CParallelDeflate::MemoryFor(unsigned threads, unsigned blockSize) {
-  const uint64_t block = uint64_t{kDeflateWindowSize} + blockSize + OutputCapacity(blockSize);
-  return threads * kStreamMemory + BlockCount(threads) * block;
+  const uint64_t input = uint64_t{kDeflateWindowSize} + blockSize;
+  return threads * kStreamMemory + InputCount(threads) * input +
+         BlockCount(threads) * uint64_t{OutputCapacity(blockSize)};
 }
 
 unsigned CParallelDeflate::ThreadsWithin(uint64_t budget, unsigned blockSize) {
@@ -137,15 +136,20 @@ CParallelDeflate::CParallelDeflate(CZipWriter& writer, int level, unsigned threa
   threads = std::max(threads, 1u);
   while (m_streams.Count() < threads) m_writer.CheckError(m_streams.Add(level));
   const unsigned capacity = OutputCapacity(blockSize);
-  try {
+  WithMemoryException([&] {
     m_blocks.reserve(BlockCount(threads));
-    m_threads.reserve(threads);
     for (unsigned i = 0; i < BlockCount(threads); ++i) {
-      m_blocks.push_back(std::make_unique<ParallelDeflateBlock>(blockSize, capacity));
+      m_blocks.push_back(std::make_unique<ParallelDeflateBlock>(capacity));
     }
-  } catch (const std::bad_alloc&) {
-    ThrowMemoryException();
-  }
+    m_inputs.reserve(InputCount(threads));
+    m_freeInputs.reserve(InputCount(threads));
+    for (unsigned i = 0; i < InputCount(threads); ++i) {
+      m_inputs.push_back(std::make_unique<ParallelDeflateInput>(blockSize));
+      m_freeInputs.push_back(m_inputs.back().get());
+    }
+    m_threads.reserve(threads);
+  });
+  Block(0).input = TakeInput();
   StartThreads(threads);
 }
 
@@ -179,7 +183,8 @@ void CParallelDeflate::RunWorker(unsigned index) {
     DeflateBlock(block, m_streams[index]);
     lock.lock();
     block.done = true;
-    m_blockDone.notify_all();
+    m_freeInputs.push_back(block.input);
+    m_blockDone.notify_one();
   }
 }
 
@@ -199,7 +204,7 @@ void CParallelDeflate::Write(const void* data, unsigned size) {
       block = &Block(m_submitted);
     }
     const unsigned count = std::min(size, m_blockSize - block->size);
-    std::memcpy(block->Data() + block->size, bytes, count);
+    std::memcpy(block->input->Data() + block->size, bytes, count);
     block->size += count;
     bytes += count;
     size -= count;
@@ -217,6 +222,7 @@ void CParallelDeflate::Submit(bool last) {
   if (m_threads.empty()) {
     DeflateBlock(block, m_streams[0]);
     block.done = true;
+    m_freeInputs.push_back(block.input);
     ++m_submitted;
   } else {
     {
@@ -232,11 +238,32 @@ void CParallelDeflate::Submit(bool last) {
   // The next block reuses the slot of the oldest one, which must be with the writer first.
   if (m_submitted - m_written == m_blocks.size()) WriteOldest(true);
   ParallelDeflateBlock& next = Block(m_submitted);
+  next.input = TakeInput();
   next.dictionarySize = kDeflateWindowSize;
-  std::memcpy(next.Data() - kDeflateWindowSize, block.Data() + block.size - kDeflateWindowSize,
-              kDeflateWindowSize);
+  // The input taken may be the one just submitted, deflated meanwhile: the dictionary then
+  // moves from its data's end to its front, which overlap only for blocks under 32 KiB.
+  std::memmove(next.input->buffer, block.input->Data() + block.size - kDeflateWindowSize,
+               kDeflateWindowSize);
   next.size = 0;
   next.done = false;
+}
+
+ParallelDeflateInput* CParallelDeflate::TakeInput() {
+  // While no input is free, each is in a block that is submitted and not deflated yet, so one
+  // comes back; the blocks done meanwhile go to the writer.
+  for (;;) {
+    while (WriteOldest(false)) {
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_blockDone.wait(lock, [this] {
+      return !m_freeInputs.empty() || (m_written < m_submitted && Block(m_written).done);
+    });
+    if (!m_freeInputs.empty()) {
+      ParallelDeflateInput* input = m_freeInputs.back();
+      m_freeInputs.pop_back();
+      return input;
+    }
+  }
 }
 
 bool CParallelDeflate::WriteOldest(bool wait) {

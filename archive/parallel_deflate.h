@@ -12,6 +12,7 @@
 #include "archive/zip_writer.h"
 
 struct ParallelDeflateBlock;
+struct ParallelDeflateInput;
 
 // The workers' zlib streams, ended when this goes. zlib's state points back to its stream, so
 // the streams never move.
@@ -37,10 +38,17 @@ class ParallelDeflateStreams {
 // sync flush, which ends it on a byte boundary with no final block; the last block ends with
 // the final block instead. Joined in order, the blocks' output is one valid raw deflate
 // stream, which goes to the writer's open entry through WriteDeflatedEntryData, block by block
-// with each block's CRC-32 and size, on the calling thread. Worker threads only deflate and
-// compute CRC-32s; every allocation, write and exception happens on the calling thread. Memory
-// is bounded: threads + 2 blocks, each with its input and output, and one zlib stream per thread
-// (MemoryFor).
+// with each block's CRC-32 and size, on the calling thread. The stream depends only on the
+// data, the level and blockSize, never on the threads or on which of them is fastest.
+//
+// Worker threads only deflate and compute CRC-32s; every allocation, write and exception
+// happens on the calling thread. A block holds an input buffer (its dictionary and data) from
+// the moment it is filled until it is deflated, and an output buffer until the writer has its
+// output. Inputs go back to a pool as soon as their block is deflated, in whatever order the
+// workers finish; outputs are given back in the stream's order. So a block that takes long
+// holds back only the writing: the other workers go on deflating the blocks behind it, into
+// outputs of their own, for as long as the outputs last. Memory is bounded by MemoryFor: the
+// inputs and outputs of InputCount and BlockCount and one zlib stream per thread.
 class CParallelDeflate {
  public:
   // Every block is primed with the 32 KiB before it, which costs deflate work and memory in
@@ -50,14 +58,22 @@ class CParallelDeflate {
   // than larger blocks do.
   static constexpr unsigned kDefaultBlockSize = 64 * 1024;
 
-  // The bytes the blocks and zlib streams of threads workers take with blocks of blockSize:
+  // The input buffers for threads workers: one for each worker's block, one queued for the next
+  // worker that is done and one being filled.
+  static unsigned InputCount(unsigned threads) { return threads + 2; }
+  // The blocks that may be in flight at once, each with its output: beside the inputs' blocks,
+  // enough deflated ones waiting behind a slow block that the other workers do not run out of
+  // work while it takes two to three times the usual time (bench/RESULTS.md).
+  static unsigned BlockCount(unsigned threads) { return 3 * threads + 2; }
+
+  // The bytes the buffers and zlib streams of threads workers take with blocks of blockSize:
   // what the object allocates beside the writer's own memory.
   static uint64_t MemoryFor(unsigned threads, unsigned blockSize = kDefaultBlockSize);
   // The most threads, at least 1, whose MemoryFor(threads, blockSize) is within budget.
   static unsigned ThreadsWithin(uint64_t budget, unsigned blockSize = kDefaultBlockSize);
 
   // Prepares threads workers (at least one) deflating at level into writer's open entry, which
-  // must have taken no data yet. Throws CMemoryException when the blocks or zlib's state
+  // must have taken no data yet. Throws CMemoryException when the buffers or zlib's state
   // cannot be had, and raises zlib's refusal of level through writer.CheckError. Threads that
   // the system refuses to start are done without; with none at all, the calling thread
   // deflates each block itself.
@@ -84,23 +100,29 @@ class CParallelDeflate {
   // The block of the sequence number.
   ParallelDeflateBlock& Block(uint64_t sequence);
   // Hands the filled block to the threads (or deflates it here when there are none) and makes
-  // the next one ready, writing out the oldest first when every block is in use.
+  // the next one ready, writing out the oldest ones while it waits for an output or an input.
   void Submit(bool last);
+  // An input from the pool, writing out the blocks that are done while none is free.
+  ParallelDeflateInput* TakeInput();
   // Writes the oldest unwritten block once it is deflated; wait FALSE: only when it already is.
   bool WriteOldest(bool wait);
 
   CZipWriter& m_writer;
   const unsigned m_blockSize;
-  std::vector<std::unique_ptr<ParallelDeflateBlock>> m_blocks;
+  std::vector<std::unique_ptr<ParallelDeflateBlock>> m_blocks;  // a ring, by sequence number
+  std::vector<std::unique_ptr<ParallelDeflateInput>> m_inputs;
   ParallelDeflateStreams m_streams;  // one per worker
   std::vector<std::thread> m_threads;
 
   // Sequence numbers: blocks before m_written are with the writer, those before m_submitted
   // are deflated or queued, and m_submitted is the one being filled. m_taken counts the
-  // submitted blocks a worker has begun. Guarded by m_mutex, like each block's done flag.
+  // submitted blocks a worker has begun. Guarded by m_mutex, like each block's done flag and
+  // the free inputs, whose room is reserved for all of them, so that giving one back never
+  // allocates.
   std::mutex m_mutex;
   std::condition_variable m_workWaiting;
   std::condition_variable m_blockDone;
+  std::vector<ParallelDeflateInput*> m_freeInputs;
   uint64_t m_written = 0;
   uint64_t m_submitted = 0;
   uint64_t m_taken = 0;

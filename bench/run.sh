@@ -215,14 +215,22 @@ run_input() {
 }
 
 # --- parallel zip ------------------------------------------------------------------------------
-# tolvane zip -j N and pigz -9 -p N on the large inputs, N = 1, 2, 4, 8 and every processor,
-# against the single-thread floor of the table above; every peer extracts each archive and
-# must give the input back byte for byte.
-thread_counts=(1 2 4 8)
-[ "$(nproc)" -le 8 ] || thread_counts+=("$(nproc)")
+# tolvane zip -j N and pigz -9 -p N on the large inputs, N = 1, 2, 4, 5 and every processor,
+# both pinned to the same N processors (taskset), so that neither gets more of the machine than
+# its threads; against the single-thread floor of the table above. Every peer extracts each
+# archive and must give the input back byte for byte.
+thread_counts=(1 2 4 5)
+[ "$(nproc)" -le 5 ] || thread_counts+=("$(nproc)")
 [ "$quick" = 0 ] || thread_counts=(1 4)
-par_tolvane() { cmd=("$tolvane" zip -q -j "$threads" "$dir/$name"); }
-par_pigz() { cmd=(pigz -9 -k -f -p "$threads" "$dir/$name"); }
+pinned=()
+par_pin() {
+  pinned=()
+  if command -v taskset >/dev/null && [ "$threads" -le "$(nproc)" ]; then
+    pinned=(taskset -c "0-$((threads - 1))")
+  fi
+}
+par_tolvane() { par_pin; cmd=("${pinned[@]}" "$tolvane" zip -q -j "$threads" "$dir/$name"); }
+par_pigz() { par_pin; cmd=("${pinned[@]}" pigz -9 -k -f -p "$threads" "$dir/$name"); }
 par_check() {  # par_check ARCHIVE SOURCE: every peer extracts the first entry to SOURCE's bytes
   local archive=$1 source=$2 peer
   for peer in "${peers[@]}"; do
@@ -285,10 +293,11 @@ parallel_input() {
       "$(ratio "$floor_s" "$p")" "$(size_of "$work/par/pigz$threads/$name.gz")" \
       "$(mib "${par_peak[pigz $threads]}")"
     par_size_ratio[$label $threads]=$(awk -v a="$data" -v b="$floor_size" 'BEGIN { print a / b }')
+    par_against_pigz[$label $threads]="$(ms "$t") $(ms "$p")"
   done
   rm -rf "$work/par"
 }
-declare -A par_size_ratio=()
+declare -A par_size_ratio=() par_against_pigz=()  # per "input threads"
 
 echo "tolvane bench: $runs run(s) per tool, medians; $(nproc) CPUs; $(date -u +%FT%TZ)"
 echo "inputs in $work"
@@ -473,6 +482,11 @@ done
 for key in "${!par_size_ratio[@]}"; do
   verdict "zip ${key%% *} -j ${key#* }: data within 0.5 % of the single stream's (${par_size_ratio[$key]})" \
     "${par_size_ratio[$key]} <= 1.005"
+done
+for key in "${!par_against_pigz[@]}"; do
+  [ "${key#* }" != 1 ] || continue
+  read -r t p <<<"${par_against_pigz[$key]}"
+  verdict "zip ${key%% *} -j ${key#* }: as fast as pigz -9 -p ${key#* } ($t vs $p ms)" "$t <= $p"
 done
 verdict "$many_count small files <= 1.3 x floor ($many_ratio)" "$many_ratio <= 1.3"
 for direction in zip unzip; do

@@ -77,6 +77,20 @@ TEST(ParallelDeflate, JoinedBlocksInflateToTheDataAtEverySizeAndThreadCount) {
   }
 }
 
+// The stream depends on the data and the block size alone: however the workers' blocks finish,
+// early or late, and in whatever pieces the data comes, the blocks join into the same bytes.
+TEST(ParallelDeflate, TheStreamIsTheSameOnEveryThreadCount) {
+  const std::string data = MixedData(40 * kBlock + 123);
+  ScratchFolder folder;
+  WriteInParallel(folder / "one.zip", data, 1);
+  const std::string one = ReadFileBytes(folder / "one.zip");
+  EXPECT_EQ(ReadBack(folder / "one.zip"), data);
+  for (const unsigned threads : {2u, 3u, 8u, 16u}) {
+    WriteInParallel(folder / "many.zip", data, threads, 7000);
+    EXPECT_EQ(ReadFileBytes(folder / "many.zip"), one) << threads << " threads";
+  }
+}
+
 TEST(ParallelDeflate, PiecesLargerThanABlockAreCutIntoBlocks) {
   ScratchFolder folder;
   const std::string data = MixedData(5 * kBlock + 100);
