@@ -9,10 +9,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line/command_line_options.h"
 #include "app/command_line/progress_line.h"
+#include "app/command_line/terminal_question.h"
 #include "app/commands/failure_message.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
@@ -22,6 +24,7 @@
 #include "platform/core/monotonic_clock.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
+#include "platform/core/printable_text.h"
 #include "platform/core/processor_count.h"
 #include "platform/core/terminal.h"
 
@@ -36,22 +39,30 @@ constexpr int kExitUsage = 2;
 constexpr uint64_t kDefaultDeflateMemory = 32 << 20;
 
 constexpr const char* kUsage =
-    "Usage: tolvane                        open the Tolvane dialog\n"
-    "       tolvane [-q] zip FILE...       put each FILE into an archive of its own beside it:\n"
-    "                                      dir/report.txt gives dir/report.zip\n"
-    "       tolvane unzip ARCHIVE...       extract the first entry of each ARCHIVE into its\n"
-    "                                      folder, stopping at the first failure\n"
-    "       tolvane --help, -h             show this help\n"
-    "       tolvane --version              show the version\n"
-    "       tolvane --desktop zip FILE..., tolvane --desktop unzip ARCHIVE...\n"
-    "       tolvane ARCHIVE...             as a file manager runs them: each outcome in a\n"
-    "                                      message box; the last form unzips\n"
-    "Options:\n"
-    "  -q, --quiet   print nothing but failures, and no progress line\n"
-    "  -j, --jobs N  deflate files of 4 MiB and more on N threads (default: one per processor,\n"
-    "                as many as fit in 3 MiB); -j 1 writes the data a single deflate stream gives\n"
-    "  --desktop     show outcomes in message boxes, not on the terminal\n"
-    "  --            end the options: later words are names, even when they begin with '-'\n";
+    "Usage: tolvane                                 open the Tolvane dialog\n"
+    "       tolvane zip [-f] [-q] [-j N] [--] FILE...  put each FILE into an archive of its\n"
+    "                                               own beside it: dir/report.txt gives\n"
+    "                                               dir/report.zip\n"
+    "       tolvane unzip [-f] [-q] [--] ARCHIVE...  extract the first entry of each ARCHIVE\n"
+    "                                               into the archive's folder\n"
+    "       tolvane --desktop zip|unzip [--] FILE...\n"
+    "       tolvane ARCHIVE...                      as a file manager runs them: outcomes and\n"
+    "                                               questions in message boxes; this unzips\n"
+    "       tolvane -h | --help                     show this help\n"
+    "       tolvane --version                       show the version\n"
+    "Options of zip and unzip:\n"
+    "  -f, --force   replace an existing archive (zip) or file (unzip); without -f the\n"
+    "                command asks on a terminal, and elsewhere keeps the file and fails for it\n"
+    "  -q, --quiet   print nothing but failures and questions, and no progress line\n"
+    "  --            end the options: later words are names, even when they begin with '-'\n"
+    "Options of zip:\n"
+    "  -j, --jobs N  deflate files of 4 MiB and more on N threads, 0 for one per processor\n"
+    "                (default: one per processor, as many as fit in 32 MiB); -j 1 writes the\n"
+    "                data of a single deflate stream, as the dialog does\n"
+    "Options of the desktop's forms:\n"
+    "  --desktop     show outcomes, failures and questions in message boxes\n"
+    "Every file is tried: a failing one is reported, the others are done, and the exit status\n"
+    "is 1. Long options may be shortened to any start that is theirs alone (--qu).\n";
 
 constexpr uint64_t kDefaultProgressDelayMs = 1000;
 
@@ -71,7 +82,7 @@ int Run(std::FILE* err, std::optional<CProgressLine>& progress, Command command)
     message = "out of memory.";
   }
   if (progress) progress->Erase();
-  std::fprintf(err, "tolvane: %s\n", message.c_str());
+  std::fprintf(err, "tolvane: %s\n", PrintableText(message).c_str());
   return kExitFailure;
 }
 
@@ -88,17 +99,20 @@ uint64_t ProgressDelayMs() {
 
 // Unzips archive. The reader names the archive in its failures by its full path; the message
 // names it as the user did.
-void UnzipNamedArchive(const CString& archive, CProgressObserver* progress) {
+void UnzipNamedArchive(const CString& archive, CProgressObserver* progress,
+                       CReplaceQuestion* question) {
   try {
-    UnzipFirstEntry(archive, progress);
+    UnzipFirstEntry(archive, progress, question);
   } catch (CZipException* error) {
     if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
     throw;
   }
 }
 
+// The words of a usage error come from the arguments, which may hold anything.
 int ReportUsageError(std::FILE* err, const std::string& what) {
-  std::fprintf(err, "tolvane: %s\nTry 'tolvane --help' for more information.\n", what.c_str());
+  std::fprintf(err, "tolvane: %s\nTry 'tolvane --help' for more information.\n",
+               PrintableText(what).c_str());
   return kExitUsage;
 }
 
@@ -124,45 +138,84 @@ bool Exists(const CString& path) {
   }
 }
 
+// TRUE when names without a command are the desktop's form, archives a file manager opens:
+// one of them exists or is named as an archive, so that an archive gone meanwhile is still
+// reported in a box, while a mistyped command stays a usage error.
+bool IsDesktopForm(const std::vector<CString>& names) {
+  return std::any_of(names.begin(), names.end(), [](const CString& name) {
+    const std::string text = name.str();
+    constexpr std::string_view kSuffix = ".zip";
+    const bool archiveName =
+        text.size() > kSuffix.size() &&
+        std::equal(kSuffix.begin(), kSuffix.end(), text.end() - kSuffix.size(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        });
+    return archiveName || Exists(name);
+  });
+}
+
+unsigned ZipThreads(const CommandLineOptions& options) {
+  if (!options.jobs) {
+    return std::min(ProcessorCount(), CParallelDeflate::ThreadsWithin(kDefaultDeflateMemory));
+  }
+  return *options.jobs != 0 ? *options.jobs : ProcessorCount();
+}
+
+// Runs the command on each operand in turn; a failure is reported and the next one is tried.
+int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
+  // Progress goes to standard error, and only where someone watches it.
+  const bool watched = IsTerminal(err);
+  std::optional<CProgressLine> progress;
+  if (!options.quiet && watched) {
+    progress.emplace(err, TerminalColumns(err), ProgressDelayMs(), MonotonicMilliseconds);
+  }
+  CProgressObserver* observer = progress ? &*progress : nullptr;
+  CTerminalQuestion question(watched, progress ? &*progress : nullptr);
+  CReplaceQuestion* asked = options.force ? nullptr : &question;
+  const bool zip = options.command == "zip";
+  CZipCall call(observer, zip ? ZipThreads(options) : 1, asked);
+  int status = kExitSuccess;
+  const size_t count = options.operands.size();
+  for (size_t k = 0; k < count; ++k) {
+    const CString& operand = options.operands[k];
+    if (progress) progress->SetPlace(k + 1, count);
+    const int outcome = Run(err, progress, [&] {
+      if (zip) {
+        call.Zip(operand);
+      } else {
+        UnzipNamedArchive(operand, observer, asked);
+      }
+    });
+    if (outcome != kExitSuccess) status = outcome;
+  }
+  if (zip && status == kExitSuccess && !options.quiet) std::fputs("Add to zip finished.\n", out);
+  return status;
+}
+
 int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err,
                DesktopRunner runDesktop) {
   if (options.command.empty()) {
     if (options.operands.empty()) return ReportUsageError(err, "no command given");
-    if (!Exists(options.operands[0])) {
+    if (!IsDesktopForm(options.operands)) {
       return ReportUsageError(err, "unknown command '" + options.operands[0].str() + "'");
     }
   } else if (options.operands.empty()) {
     return ReportUsageError(err, options.command == "zip" ? "zip needs at least one file"
                                                           : "unzip needs at least one archive");
   }
-  if (options.desktop || options.command.empty()) {
-    if (runDesktop == nullptr) {
-      std::fputs(
-          "tolvane: cannot show message boxes in this build; the commands run without "
-          "them: see 'tolvane --help'.\n",
-          err);
-      return kExitFailure;
-    }
-    return runDesktop(options.command == "zip", options.operands);
+  if (!options.desktop && !options.command.empty()) return RunEach(options, out, err);
+  // The desktop's forms ask in a box whether a file may be replaced.
+  if (options.force)
+    return ReportUsageError(err, "option '--force' does not go with the desktop's forms");
+  if (runDesktop == nullptr) {
+    std::fputs(
+        "tolvane: cannot show message boxes in this build; the commands run without "
+        "them: see 'tolvane --help'.\n",
+        err);
+    return kExitFailure;
   }
-  // Progress goes to standard error, and only where someone watches it.
-  std::optional<CProgressLine> progress;
-  if (!options.quiet && IsTerminal(err)) {
-    progress.emplace(err, TerminalColumns(err), ProgressDelayMs(), MonotonicMilliseconds);
-  }
-  CProgressObserver* observer = progress ? &*progress : nullptr;
-  if (options.command == "zip") {
-    const unsigned threads =
-        options.jobs != 0
-            ? options.jobs
-            : std::min(ProcessorCount(), CParallelDeflate::ThreadsWithin(kDefaultDeflateMemory));
-    const int status = Run(err, progress, [&] { ZipFiles(options.operands, observer, threads); });
-    if (status == kExitSuccess && !options.quiet) std::fputs("Add to zip finished.\n", out);
-    return status;
-  }
-  return Run(err, progress, [&] {
-    for (const CString& archive : options.operands) UnzipNamedArchive(archive, observer);
-  });
+  return runDesktop(options.command == "zip", options.operands);
 }
 
 }  // namespace

@@ -17,20 +17,18 @@ std::string SetFlag(CommandLineOptions& options, const std::string& /*value*/) {
   return std::string();
 }
 
-// Zip's threads: a decimal count from 1 to kMaxJobs.
+// Zip's threads: a decimal count up to kMaxJobs, 0 for one per processor.
 constexpr unsigned kMaxJobs = 256;
 
 std::string SetJobs(CommandLineOptions& options, const std::string& value) {
   unsigned jobs = 0;
+  bool good = !value.empty();
   for (char digit : value) {
-    if (digit < '0' || digit > '9' || jobs > kMaxJobs) {
-      jobs = 0;
-      break;
-    }
-    jobs = jobs * 10 + static_cast<unsigned>(digit - '0');
+    good = good && digit >= '0' && digit <= '9' && jobs <= kMaxJobs;
+    if (good) jobs = jobs * 10 + static_cast<unsigned>(digit - '0');
   }
-  if (jobs < 1 || jobs > kMaxJobs) {
-    return "option '-j' ('--jobs') needs a number of threads from 1 to " +
+  if (!good || jobs > kMaxJobs) {
+    return "option '-j' ('--jobs') needs a number of threads from 0 (one per processor) to " +
            std::to_string(kMaxJobs) + ", not '" + value + "'";
   }
   options.jobs = jobs;
@@ -42,6 +40,7 @@ const OptionRow kOptions[] = {
     {'h', "help", false, SetFlag<&CommandLineOptions::help>},
     {'\0', "version", false, SetFlag<&CommandLineOptions::version>},
     {'q', "quiet", false, SetFlag<&CommandLineOptions::quiet>},
+    {'f', "force", false, SetFlag<&CommandLineOptions::force>},
     {'j', "jobs", true, SetJobs},
     {'\0', "desktop", false, SetFlag<&CommandLineOptions::desktop>},
 };
@@ -53,14 +52,28 @@ const OptionRow* FindShort(char name) {
   return nullptr;
 }
 
-const OptionRow* FindLong(const std::string& name) {
+std::string Quoted(const std::string& word) { return "'" + word + "'"; }
+
+// The row whose long name is name, or the one row whose long name starts with it. Answers null
+// and fills problem when none does, or when several do and none is name itself.
+const OptionRow* FindLong(const std::string& name, std::string& problem) {
+  const OptionRow* found = nullptr;
+  int matches = 0;
+  std::string candidates;
   for (const OptionRow& row : kOptions) {
-    if (name == row.longName) return &row;
+    const std::string longName = row.longName;
+    if (name == longName) return &row;
+    if (name.empty() || longName.compare(0, name.size(), name) != 0) continue;
+    found = &row;
+    ++matches;
+    candidates += " " + Quoted("--" + longName);
   }
+  if (matches == 1) return found;
+  problem = matches == 0
+                ? "unknown option " + Quoted("--" + name)
+                : "option " + Quoted("--" + name) + " is ambiguous; possibilities:" + candidates;
   return nullptr;
 }
-
-std::string Quoted(const std::string& word) { return "'" + word + "'"; }
 
 // The parser's position in the arguments.
 class Parser {
@@ -106,14 +119,16 @@ class Parser {
     const size_t equals = word.find('=');
     const std::string name =
         word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    const OptionRow* row = FindLong(name);
-    if (row == nullptr) return "unknown option " + Quoted("--" + name);
+    std::string problem;
+    const OptionRow* row = FindLong(name, problem);
+    if (row == nullptr) return problem;
+    const std::string spelled = std::string("--") + row->longName;
     if (!row->takesValue) {
-      if (equals != std::string::npos) return "option " + Quoted("--" + name) + " takes no value";
+      if (equals != std::string::npos) return "option " + Quoted(spelled) + " takes no value";
       return row->apply(m_options, std::string());
     }
     if (equals != std::string::npos) return row->apply(m_options, word.substr(equals + 1));
-    return TakeNextValue(*row, "--" + name);
+    return TakeNextValue(*row, spelled);
   }
 
   // A word of short options: "-q", "-qh", "-j4", "-qj 4".

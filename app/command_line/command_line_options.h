@@ -1,6 +1,7 @@
 // The command line's words: options in the GNU manner, then the command and its operands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 struct CommandLineOptions {
   bool help = false;
   bool version = false;
-  bool quiet = false;    // no "Add to zip finished." and no progress line
-  unsigned jobs = 0;     // zip's deflate threads (-j, --jobs); 0: the default
+  bool quiet = false;  // no "Add to zip finished." and no progress line
+  bool force = false;  // existing files are replaced without a question
+  // Zip's deflate threads (-j, --jobs): 0 for one per processor; none given: the default.
+  std::optional<unsigned> jobs;
   bool desktop = false;  // outcomes in message boxes, as when a file manager starts the program
   // The first operand: "zip", "unzip", or empty when there is none.
   std::string command;
@@ -24,10 +27,12 @@ struct UsageError {
   std::string what;
 };
 
-// Parses args (the arguments after the program's name). Options may stand anywhere before
-// "--", which ends them: every later word, and a lone "-", is an operand. A short option is
-// "-q"; a long one "--quiet"; one that takes a value takes it joined ("-j4", "--jobs=4") or as
-// the next word. --help and --version end the parsing where they stand. Raises nothing; answers
-// false and fills error for an unknown option, a missing, unwanted or bad value.
+// Parses args (the arguments after the program's name) as getopt_long does with permutation.
+// Options may stand anywhere before "--", which ends them: every later word, and a lone "-",
+// is an operand. A short option is "-q", and several may share a word ("-qf"); a long one is
+// "--quiet" or any start of it that no other long option shares ("--qu"). An option that takes
+// a value takes it joined ("-j4", "--jobs=4") or as the next word. --help and --version end
+// the parsing where they stand. Raises nothing; answers false and fills error for an unknown
+// or ambiguous option, a missing, unwanted or bad value.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLineOptions& options,
                       UsageError& error);

@@ -5,18 +5,12 @@
 #include <cinttypes>
 #include <cmath>
 
+#include "platform/core/printable_text.h"
+
 namespace {
 
 constexpr unsigned kDefaultColumns = 80;
 constexpr double kMebibyte = 1024.0 * 1024.0;
-
-std::string Printable(const std::string& name) {
-  std::string shown = name;
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return shown;
-}
 
 std::string Format(const char* format, double value) {
   char text[32];
@@ -46,6 +40,10 @@ CProgressLine::CProgressLine(std::FILE* terminal, unsigned columns, uint64_t del
 
 CProgressLine::~CProgressLine() { Erase(); }
 
+void CProgressLine::SetPlace(size_t number, size_t count) {
+  m_place = count > 1 ? std::to_string(number) + "/" + std::to_string(count) + " " : std::string();
+}
+
 void CProgressLine::BeginFile(const CString& name, uint64_t totalBytes) {
   Erase();
   m_name = name.str();
@@ -72,7 +70,7 @@ void CProgressLine::Erase() {
 }
 
 void CProgressLine::Draw(uint64_t doneBytes, uint64_t now) {
-  const std::string text = Text(m_name, doneBytes, m_totalBytes, now - m_startMs, m_width);
+  const std::string text = Text(m_place, m_name, doneBytes, m_totalBytes, now - m_startMs, m_width);
   // Spaces after a shorter line cover what the longer one before it left.
   const size_t cover = m_drawnLength > text.size() ? m_drawnLength - text.size() : 0;
   std::fprintf(m_terminal, "\r%s%*s", text.c_str(), static_cast<int>(cover), "");
@@ -80,20 +78,22 @@ void CProgressLine::Draw(uint64_t doneBytes, uint64_t now) {
   m_drawnLength = text.size() + cover;
 }
 
-std::string CProgressLine::Text(const std::string& name, uint64_t doneBytes, uint64_t totalBytes,
-                                uint64_t elapsedMs, unsigned width) {
+std::string CProgressLine::Text(const std::string& place, const std::string& name,
+                                uint64_t doneBytes, uint64_t totalBytes, uint64_t elapsedMs,
+                                unsigned width) {
   const uint64_t done = std::min(doneBytes, totalBytes);
   const unsigned percent = totalBytes == 0 ? 100u : static_cast<unsigned>(done * 100 / totalBytes);
   std::string tail = "  " + std::to_string(percent) + "%";
-  if (elapsedMs > 0 && done > 0) {
+  if (elapsedMs >= kRateKnownMs && done > 0) {
     const double bytesPerSecond =
         static_cast<double>(done) * 1000.0 / static_cast<double>(elapsedMs);
     tail += "  " + Format("%.1f", bytesPerSecond / kMebibyte) + " MiB/s";
     const double secondsLeft = static_cast<double>(totalBytes - done) / bytesPerSecond;
     tail += "  " + Duration(static_cast<uint64_t>(std::llround(secondsLeft))) + " left";
   }
-  std::string shown = Printable(name);
-  const size_t room = width > tail.size() ? width - tail.size() : 0;
+  std::string shown = PrintableText(name);
+  const size_t used = place.size() + tail.size();
+  const size_t room = width > used ? width - used : 0;
   if (shown.size() > room) {
     constexpr const char* kCut = "...";
     size_t cut = shown.size() - (room > 3 ? room - 3 : 0);
@@ -101,5 +101,5 @@ std::string CProgressLine::Text(const std::string& name, uint64_t doneBytes, uin
     while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
     shown = room > 3 ? kCut + shown.substr(cut) : std::string();
   }
-  return (shown + tail).substr(0, width);
+  return (place + shown + tail).substr(0, width);
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "app/commands/changed_source_exception.h"
+#include "app/commands/existing_file_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
@@ -83,6 +84,10 @@ std::string FailureMessage(const CException* error) {
     const auto* changed = static_cast<const CChangedSourceException*>(error);
     return PrintableText(changed->m_strFileName.str()) +
            ": changed while it was read; no archive was made.";
+  }
+  if (error->IsKindOf(RUNTIME_CLASS(CExistingFileException))) {
+    const auto* existing = static_cast<const CExistingFileException*>(error);
+    return PrintableText(existing->m_strFileName.str()) + ": already exists; not replaced.";
   }
   // The exceptions' own texts are the dialog's; these name the file first in every case.
   if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {

@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "app/commands/existing_file_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/file_exception.h"
@@ -44,11 +45,12 @@ void RequireReplaceable(const CFolder& folder, const char* name) {
   }
 }
 
-CReplacementFile::CReplacementFile(const CString& destination, uint32_t widestPermissions)
-    : CReplacementFile(FolderOf(destination), destination, widestPermissions) {}
+CReplacementFile::CReplacementFile(const CString& destination, uint32_t widestPermissions,
+                                   CReplaceQuestion* question)
+    : CReplacementFile(FolderOf(destination), destination, widestPermissions, question) {}
 
 CReplacementFile::CReplacementFile(const CString& within, const CString& destination,
-                                   uint32_t widestPermissions)
+                                   uint32_t widestPermissions, CReplaceQuestion* question)
     : m_destination(destination), m_name(NameOf(destination)) {
   const CString folder = FolderOf(destination);
   assert(folder.str().starts_with(within.str()));
@@ -60,6 +62,14 @@ CReplacementFile::CReplacementFile(const CString& within, const CString& destina
     throw;
   }
   RequireReplaceable(m_folder, m_name);
+  if (question != nullptr) {
+    // What is not there now may not be replaced later: the rename keeps what appears meanwhile.
+    if (GetPathKindIn(m_folder, m_name) == PathKind::missing) {
+      m_renameMode = CFile::keepExisting;
+    } else if (!question->MayReplace(m_destination)) {
+      throw new CExistingFileException(m_destination, true);
+    }
+  }
   try {
     m_temporaryPath = CreateTemporaryFile(m_folder, m_file, m_name, widestPermissions);
   } catch (CFileException* error) {
@@ -100,7 +110,14 @@ void CReplacementFile::Discard() {
 void CReplacementFile::Commit() {
   try {
     RequireReplaceable(m_folder, m_name);
-    CFile::RenameIn(m_folder, m_temporaryName, m_name);
+    CFile::RenameIn(m_folder, m_temporaryName, m_name, m_renameMode);
+  } catch (CFileException* error) {
+    if (!error->IsNameTaken() || m_renameMode != CFile::keepExisting) {
+      Retarget(error);
+      throw;
+    }
+    error->Delete();
+    throw new CExistingFileException(m_destination);
   } catch (CException* error) {
     Retarget(error);
     throw;

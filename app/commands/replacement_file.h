@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/commands/replace_question.h"
 #include "platform/core/exception.h"
 #include "platform/core/file.h"
 #include "platform/core/folder.h"
@@ -29,10 +30,15 @@ class CReplacementFile {
   // wherever its path leads by then. Throws CFileException naming destination when a step fails
   // (a missing folder: bad path; a folder that may not be written, or a link swapped in for a
   // folder below within: access denied); nothing has been created then.
+  // With a question, a file that stands at destination is replaced only when the question
+  // allows it (asked before anything is created), and one that is not there now is never
+  // replaced, not even when it appears before Commit: CExistingFileException naming
+  // destination. Without one, whatever stands there is replaced.
   CReplacementFile(const CString& within, const CString& destination,
-                   uint32_t widestPermissions = 0777);
+                   uint32_t widestPermissions = 0777, CReplaceQuestion* question = nullptr);
   // The same with within being destination's own folder.
-  explicit CReplacementFile(const CString& destination, uint32_t widestPermissions = 0777);
+  explicit CReplacementFile(const CString& destination, uint32_t widestPermissions = 0777,
+                            CReplaceQuestion* question = nullptr);
   // Removes the temporary file unless Commit succeeded; raises nothing.
   ~CReplacementFile();
   CReplacementFile(const CReplacementFile&) = delete;
@@ -46,8 +52,9 @@ class CReplacementFile {
 
   // Moves the temporary file, which must be closed by now, over destination. Checks
   // RequireReplaceable again first, since the command may have run long. Throws CFileException
-  // naming destination when the file may not be replaced or the move fails; the temporary
-  // file is then removed by the destructor.
+  // naming destination when the file may not be replaced or the move fails, and
+  // CExistingFileException for a file that appeared at destination where none was to be
+  // replaced; the temporary file is then removed by the destructor.
   void Commit();
 
   // Makes an exception that names the temporary file name destination instead, so that the
@@ -65,5 +72,6 @@ class CReplacementFile {
   CString m_temporaryName;      // its name in m_folder
   CString m_temporaryFullPath;  // the form CFile records and puts into its exceptions
   CFile m_file;
+  CFile::RenameMode m_renameMode = CFile::replaceExisting;
   bool m_committed = false;
 };

@@ -49,7 +49,8 @@ void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& tar
 
 }  // namespace
 
-CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress) {
+CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress,
+                        CReplaceQuestion* question) {
   CZipReader reader(archivePath);
   reader.GoToFirstEntry();
   ZipEntryInfo info{};
@@ -59,10 +60,13 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress)
   if ((info.flag & (zip_format::kFlagEncrypted | zip_format::kFlagStrongEncryption)) != 0) {
     throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, storedName);
   }
-  CString targetPath = UnzipTargetPath(archivePath, storedName);
+  const CString fullTarget = UnzipTargetPath(archivePath, storedName);
+  // The target inside the archive's folder, as the user named that folder.
+  const CString archiveFolder = FolderOf(archivePath);
+  CString targetPath = archiveFolder + fullTarget.Mid(FolderOf(FullPath(archivePath)).GetLength());
   // The folders of the stored name are opened from the archive's folder one inside the other,
   // so that a folder swapped for a link after UnzipTargetPath looked at it is not followed.
-  CReplacementFile target(FolderOf(FullPath(archivePath)), targetPath);
+  CReplacementFile target(archiveFolder, targetPath, 0777, question);
   if (progress != nullptr) progress->BeginFile(archivePath, info.uncompressedSize);
   try {
     Extract(reader, info, target, progress);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/commands/progress_observer.h"
+#include "app/commands/replace_question.h"
 #include "platform/core/narrow_string.h"
 
 // Extracts the first entry of the archive at archivePath; entries after it are never read.
@@ -24,6 +25,12 @@
 // - CZipException (reading side, the archive's path) for an archive that is not one or is
 //   damaged, and for a CRC-32 mismatch (badCrc);
 // - CMemoryException.
+// The target is named in failures, to the question and in the answer relative to the archive
+// as archivePath names it ("pack/a.txt" for "pack/a.zip"), never by a full path the user did
+// not give. A question, when given, is asked before an existing target is replaced, and a
+// target that is not there when the command starts is never replaced (CReplacementFile): a
+// refusal is a CExistingFileException naming the target. Without one, it is replaced.
 // Answers the path of the extracted file. A progress observer, when given, hears of the entry
 // (under the archive's path) and of every block written.
-CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress = nullptr);
+CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress = nullptr,
+                        CReplaceQuestion* question = nullptr);

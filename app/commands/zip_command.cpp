@@ -63,11 +63,7 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
   writer.Close(CString());
 }
 
-// The archives this call made so far: each one's full path and the full path of its source.
-struct MadeArchive {
-  CString archive;
-  CString source;
-};
+using MadeArchive = CZipCall::MadeArchive;
 
 // The archive for path in this call, with the full paths of both: ArchivePathFor(path), unless
 // an earlier, different source of the call made that archive; then the first numbered name that
@@ -115,13 +111,13 @@ uint32_t WidestArchivePermissions(const CFile& source) {
 }
 
 void ZipFile(const CString& path, const CString& archivePath, char* buffer,
-             CProgressObserver* progress, unsigned threads) {
+             CProgressObserver* progress, unsigned threads, CReplaceQuestion* question) {
   // The source is opened before anything is created, so that a source that cannot be read, or
   // one that is itself the archive's name, costs no existing file its content.
   CFile source;
   OpenFileOrThrow(source, path, CFile::modeRead);
   if (progress != nullptr) progress->BeginFile(path, source.GetLength());
-  CReplacementFile archive(archivePath, WidestArchivePermissions(source));
+  CReplacementFile archive(archivePath, WidestArchivePermissions(source), question);
   try {
     // The writer opens the archive by name and creates it afresh.
     archive.File().Close();
@@ -136,14 +132,19 @@ void ZipFile(const CString& path, const CString& archivePath, char* buffer,
 }  // namespace
 
 void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress, unsigned threads) {
+  CZipCall call(progress, threads);
+  for (const CString& path : paths) call.Zip(path);
+}
+
+CZipCall::CZipCall(CProgressObserver* progress, unsigned threads, CReplaceQuestion* question)
+    : m_progress(progress), m_threads(threads), m_question(question) {}
+
+void CZipCall::Zip(const CString& path) {
   char buffer[kCopyBufferSize];
   // Everything the record of an archive needs is got before the archive is made: nothing may
   // fail once it stands.
-  std::vector<MadeArchive> made;
-  made.reserve(paths.size());
-  for (const CString& path : paths) {
-    ArchiveInCall archive = ArchivePathInCall(path, made);
-    ZipFile(path, archive.path, buffer, progress, threads);
-    made.push_back(std::move(archive.record));
-  }
+  m_made.reserve(m_made.size() + 1);
+  ArchiveInCall archive = ArchivePathInCall(path, m_made);
+  ZipFile(path, archive.path, buffer, m_progress, m_threads, m_question);
+  m_made.push_back(std::move(archive.record));
 }

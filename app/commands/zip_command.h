@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands/progress_observer.h"
+#include "app/commands/replace_question.h"
 #include "platform/core/narrow_string.h"
 
 // Zips each path in order: opens the source for reading first, writes the archive of
@@ -18,7 +19,8 @@
 // that no archive of the call replaces another; an archive that existed before the call is
 // replaced as any other. The same path twice, or a path that is its own archive name, is zipped
 // like any other.
-// The first failure ends the command, and the paths after it are not zipped: CFileException for
+// The first failure ends the command, and the paths after it are not zipped (CZipCall goes on
+// past a failure where its caller wants that): CFileException for
 // a source that cannot be opened or read (naming the source), for an archive name that may not
 // be replaced (an existing read-only file, a folder: access denied) or cannot be written
 // (naming the archive, never the temporary file); CZipException (writing side, the archive's
@@ -31,3 +33,30 @@
 // exactly. The dialog zips on one thread.
 void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress = nullptr,
               unsigned threads = 1);
+
+// One call of the Zip command, a file at a time, for a caller that goes on after a failure:
+// ZipFiles(paths) is Zip(path) for each path in turn until one throws. The numbered names of
+// the call count every archive that an earlier Zip of the same object made.
+class CZipCall {
+ public:
+  // A question, when given, is asked before an existing archive is replaced, and an archive
+  // that is not there when a file starts is never replaced (CReplacementFile): a refusal is a
+  // CExistingFileException naming the archive. Without one, an existing archive is replaced.
+  explicit CZipCall(CProgressObserver* progress = nullptr, unsigned threads = 1,
+                    CReplaceQuestion* question = nullptr);
+
+  // Zips path as ZipFiles does, and throws what ZipFiles throws for it.
+  void Zip(const CString& path);
+
+  // An archive this call made: its full path and the full path of its source.
+  struct MadeArchive {
+    CString archive;
+    CString source;
+  };
+
+ private:
+  CProgressObserver* m_progress;
+  unsigned m_threads;
+  CReplaceQuestion* m_question;
+  std::vector<MadeArchive> m_made;
+};

@@ -16,7 +16,8 @@ namespace {
 const std::vector<std::string> kShowAtOnce = {"TOLVANE_PROGRESS_DELAY=0"};
 
 // Lines of progress for name, each drawn from the line's start over the one before
-// ("\rNAME  42%..."), and then the erasing blanks between two carriage returns.
+// ("\rNAME  42%..."), and then the erasing blanks between two carriage returns. The name is
+// what follows the file's place ("2/3 ") where a command has several.
 bool IsProgressThenErase(const std::string& shown, const std::string& name) {
   const size_t erase = shown.rfind('\r', shown.size() < 2 ? 0 : shown.size() - 2);
   if (shown.size() < 3 || shown.back() != '\r' || erase == std::string::npos) return false;
@@ -62,7 +63,7 @@ TEST_F(CommandLineProgressTest, ZipOnATerminalShowsTheLineAndErasesIt) {
 
 TEST_F(CommandLineProgressTest, UnzipOnATerminalShowsTheLineAndErasesIt) {
   ASSERT_EQ(RunProcess({TOLVANE_BINARY, "zip", "-q", m_folder / "big.txt"}).exitStatus, 0);
-  const ProcessResult result = OnTerminal({"unzip", "big.zip"});
+  const ProcessResult result = OnTerminal({"unzip", "-f", "big.zip"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_TRUE(IsProgressThenErase(result.err, "big.zip")) << result.err;
   EXPECT_EQ(ReadFileBytes(m_folder / "big.txt"), RandomBytes(3 << 20));
@@ -76,8 +77,34 @@ TEST_F(CommandLineProgressTest, AFailureIsPrintedOnACleanLine) {
   ASSERT_GT(result.err.size(), message.size());
   EXPECT_EQ(result.err.substr(result.err.size() - message.size()), message);
   EXPECT_TRUE(
-      IsProgressThenErase(result.err.substr(0, result.err.size() - message.size()), "big.txt"))
+      IsProgressThenErase(result.err.substr(0, result.err.size() - message.size()), "1/2 big.txt"))
       << result.err;
+}
+
+// With several files the line says which one it is at: "2/3 b.txt  41%".
+TEST_F(CommandLineProgressTest, SeveralFilesShowTheirPlace) {
+  WriteFileBytes(m_folder / "small.txt", "small");
+  const ProcessResult result = OnTerminal({"zip", "-j1", "small.txt", "big.txt"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.err.find("\r1/2 small.txt  "), std::string::npos) << result.err;
+  const size_t second = result.err.find("\r2/2 big.txt  ");
+  ASSERT_NE(second, std::string::npos) << result.err;
+  // The first file's line was erased before the second's was drawn.
+  EXPECT_NE(result.err.rfind("\r", second - 1), std::string::npos);
+  EXPECT_TRUE(IsProgressThenErase(result.err.substr(second), "2/2 big.txt")) << result.err;
+}
+
+// The first line comes at once with TOLVANE_PROGRESS_DELAY=0, before the rate is known: it
+// shows no rate and no time left, which would be a guess from a few blocks.
+TEST_F(CommandLineProgressTest, NoTimeLeftBeforeTheRateIsKnown) {
+  const ProcessResult result = OnTerminal({"zip", "-j1", "big.txt"});
+  EXPECT_EQ(result.exitStatus, 0);
+  const size_t first = result.err.find("\rbig.txt  ");
+  ASSERT_NE(first, std::string::npos) << result.err;
+  const std::string line =
+      result.err.substr(first + 1, result.err.find('\r', first + 1) - first - 1);
+  EXPECT_EQ(line.find("left"), std::string::npos) << line;
+  EXPECT_EQ(line.find("MiB/s"), std::string::npos) << line;
 }
 
 TEST_F(CommandLineProgressTest, QuietOnATerminalShowsNothing) {

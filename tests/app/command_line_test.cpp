@@ -27,8 +27,14 @@ TEST(CommandLineTest, HelpPrintsUsageOnStandardOutput) {
   for (const char* option : {"--help", "-h"}) {
     const ProcessResult result = Tolvane({option});
     EXPECT_EQ(result.exitStatus, 0) << option;
-    EXPECT_NE(result.out.find("zip FILE..."), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("tolvane unzip ARCHIVE..."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("tolvane zip [-f] [-q] [-j N] [--] FILE..."), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("tolvane unzip [-f] [-q] [--] ARCHIVE..."), std::string::npos)
+        << result.out;
+    // Every option, each spelling at the start of its line of explanation.
+    for (const char* spelled : {"  -f, --force ", "  -q, --quiet ", "  -j, --jobs N ", "  -- "}) {
+      EXPECT_NE(result.out.find(std::string("\n") + spelled), std::string::npos) << spelled;
+    }
     EXPECT_EQ(result.err, "");
   }
 }
@@ -44,9 +50,14 @@ TEST(CommandLineTest, StartsWithoutLoadingQt) {
 }
 
 TEST(CommandLineTest, VersionPrintsTheProductVersion) {
-  const ProcessResult result = Tolvane({"--version"});
-  EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, "Tolvane 1.0.0.1\n");
+  for (const char* spelled : {"--version", "--vers", "--v"}) {
+    const ProcessResult result = Tolvane({spelled});
+    EXPECT_EQ(result.exitStatus, 0) << spelled;
+    EXPECT_EQ(result.out, "Tolvane 1.0.0.1\n") << spelled;
+  }
+  const ProcessResult help = Tolvane({"--hel"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tolvane", 0), 0u) << help.out;
 }
 
 // One call of the table: its arguments, run in a folder that holds a.txt, -b.txt, the folder
@@ -103,26 +114,48 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  "tolvane: --: no such file.\n",
-                 {}},
+                 {"a.zip"}},
         CallCase{"ZipFolder",
                  {"zip", "a.txt", "sub"},
                  1,
                  "",
                  "tolvane: sub: is a folder, not a file.\n",
                  {"a.zip"}},
-        CallCase{"ZipMissingFile",
+        CallCase{"ZipGoesOnAfterAMissingFile",
                  {"zip", "missing.txt", "a.txt"},
                  1,
                  "",
                  "tolvane: missing.txt: no such file.\n",
-                 {}},
-        CallCase{"UnzipSeveral", {"unzip", "p.zip", "q.zip"}, 0, "", "", {"p.txt", "q.txt"}},
-        CallCase{"UnzipStopsAtTheFirstFailure",
-                 {"unzip", "p.zip", "a.txt", "q.zip"},
+                 {"a.zip"}},
+        CallCase{"ZipTriesEveryFile",
+                 {"zip", "a.txt", "missing.txt", "--", "-b.txt", "sub"},
                  1,
                  "",
-                 "tolvane: a.txt: the archive is damaged or not a ZIP archive.\n",
+                 "tolvane: missing.txt: no such file.\ntolvane: sub: is a folder, not a file.\n",
+                 {"a.zip", "-b.zip"}},
+        // Nothing is replaced unasked, and with no terminal no one can be asked.
+        CallCase{"ZipKeepsAnExistingArchive",
+                 {"zip", "p.zip", "a.txt"},
+                 1,
+                 "",
+                 "tolvane: p.zip: already exists; not replaced.\n",
+                 {"a.zip"}},
+        CallCase{"UnzipKeepsAnExistingFile",
+                 {"unzip", "-q", "p.zip", "p.zip"},
+                 1,
+                 "",
+                 "tolvane: p.txt: already exists; not replaced.\n",
                  {"p.txt"}},
+        CallCase{"ForceReplaces", {"zip", "-f", "p.zip"}, 0, "Add to zip finished.\n", "", {}},
+        CallCase{"ForceLong", {"--force", "unzip", "p.zip"}, 0, "", "", {"p.txt"}},
+        CallCase{"UnzipSeveral", {"unzip", "p.zip", "q.zip"}, 0, "", "", {"p.txt", "q.txt"}},
+        CallCase{"UnzipGoesOnAfterAFailure",
+                 {"unzip", "p.zip", "a.txt", "gone.zip", "q.zip"},
+                 1,
+                 "",
+                 "tolvane: a.txt: the archive is damaged or not a ZIP archive.\n"
+                 "tolvane: gone.zip: no such file.\n",
+                 {"p.txt", "q.txt"}},
         CallCase{"UnzipDashNameAfterDoubleDash", {"unzip", "--", "-r.zip"}, 0, "", "", {"r.txt"}},
         CallCase{"ZipWithoutFiles", {"zip"}, 2, "", UsageError("zip needs at least one file"), {}},
         CallCase{"UnzipWithoutArchives",
@@ -165,32 +198,67 @@ INSTANTIATE_TEST_SUITE_P(
                  "Add to zip finished.\n",
                  "",
                  {"a.zip"}},
-        CallCase{"JobsZero",
-                 {"zip", "-j0", "a.txt"},
-                 2,
-                 "",
-                 UsageError("option '-j' ('--jobs') needs a number of threads from 1 to 256, "
-                            "not '0'"),
-                 {}},
+        CallCase{"JobsZeroIsOnePerProcessor", {"zip", "-qj", "0", "a.txt"}, 0, "", "", {"a.zip"}},
         CallCase{"JobsTooMany",
                  {"zip", "--jobs", "257", "a.txt"},
                  2,
                  "",
-                 UsageError("option '-j' ('--jobs') needs a number of threads from 1 to 256, "
-                            "not '257'"),
+                 UsageError("option '-j' ('--jobs') needs a number of threads from 0 (one per "
+                            "processor) to 256, not '257'"),
                  {}},
         CallCase{"JobsNotANumber",
                  {"zip", "--jobs=4x", "a.txt"},
                  2,
                  "",
-                 UsageError("option '-j' ('--jobs') needs a number of threads from 1 to 256, "
-                            "not '4x'"),
+                 UsageError("option '-j' ('--jobs') needs a number of threads from 0 (one per "
+                            "processor) to 256, not '4x'"),
                  {}},
         CallCase{"JobsWithoutValue",
                  {"zip", "a.txt", "-j"},
                  2,
                  "",
                  UsageError("option '-j' needs a value"),
+                 {}},
+        CallCase{"JobsEmpty",
+                 {"zip", "--jobs=", "a.txt"},
+                 2,
+                 "",
+                 UsageError("option '-j' ('--jobs') needs a number of threads from 0 (one per "
+                            "processor) to 256, not ''"),
+                 {}},
+        // Long options as getopt_long reads them: any start that is one option's alone.
+        CallCase{
+            "AbbreviatedOptions", {"--qui", "zip", "--j=2", "--fo", "a.txt"}, 0, "", "", {"a.zip"}},
+        CallCase{"AbbreviationKeepsItsValueRules",
+                 {"--q=1", "zip", "a.txt"},
+                 2,
+                 "",
+                 UsageError("option '--quiet' takes no value"),
+                 {}},
+        CallCase{"EmptyLongName",
+                 {"--=x", "zip", "a.txt"},
+                 2,
+                 "",
+                 UsageError("unknown option '--'"),
+                 {}},
+        CallCase{"LongerThanTheOption",
+                 {"--quieter", "zip", "a.txt"},
+                 2,
+                 "",
+                 UsageError("unknown option '--quieter'"),
+                 {}},
+        CallCase{"ForceDoesNotGoWithTheDesktop",
+                 {"--desktop", "-f", "zip", "a.txt"},
+                 2,
+                 "",
+                 UsageError("option '--force' does not go with the desktop's forms"),
+                 {}},
+        // Usage errors show the arguments escaped: a name cannot retitle or clear the terminal.
+        CallCase{"UsageErrorEscapesControls",
+                 {"--\x1b]0;pwned\x07\x1b[2J"},
+                 2,
+                 "",
+                 UsageError("unknown option '--\\x1b]0;pwned\\x07\\x1b[2J'"),
                  {}},
         CallCase{"ValueForAFlag",
                  {"--quiet=yes", "zip", "a.txt"},
@@ -199,6 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
                  UsageError("option '--quiet' takes no value"),
                  {}}),
     [](const testing::TestParamInfo<CallCase>& param) { return std::string(param.param.what); });
+
+// Names without a command are the desktop's form (Exec=tolvane %F) as soon as one of them is
+// an archive's name or exists: each goes to the message boxes, a missing one too, where no
+// display turns them away. A word that is neither stays an unknown command (the table above).
+TEST(CommandLineTest, NamesWithoutACommandGoToTheDesktopsBoxes) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "f1.zip", ArchiveOf("f1.txt", "one"));
+  WriteFileBytes(folder / "notes", "n");
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{"gone.zip", "f1.zip"}, {"GONE.ZIP"}, {"notes"}}) {
+    std::vector<std::string> argv = {TOLVANE_BINARY};
+    argv.insert(argv.end(), names.begin(), names.end());
+    const ProcessResult result =
+        RunProcess(argv, folder.path(), {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(result.exitStatus, 1) << names[0];
+    EXPECT_EQ(result.err.find("unknown command"), std::string::npos) << result.err;
+    EXPECT_FALSE(PathExists(folder / "f1.txt"));
+  }
+}
 
 // --help prints the usage, whatever follows it: the test above cannot hold its text.
 TEST(CommandLineTest, HelpAfterACommandPrintsTheUsage) {

@@ -88,6 +88,7 @@ TEST_F(ProgressLineTest, TheNextFileErasesTheLineOfTheOneBefore) {
 
 struct TextCase {
   const char* what;
+  std::string place;
   std::string name;
   uint64_t done;
   uint64_t total;
@@ -100,22 +101,32 @@ class ProgressTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ProgressTextTest, SaysNamePercentRateAndTimeLeft) {
   const TextCase& c = GetParam();
-  EXPECT_EQ(CProgressLine::Text(c.name, c.done, c.total, c.elapsedMs, c.width), c.text);
+  EXPECT_EQ(CProgressLine::Text(c.place, c.name, c.done, c.total, c.elapsedMs, c.width), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProgressTextTest,
     testing::Values(
-        TextCase{"Half", "r.txt", 50 * kMiB, 100 * kMiB, 10000, 79,
+        TextCase{"Half", "", "r.txt", 50 * kMiB, 100 * kMiB, 10000, 79,
                  "r.txt  50%  5.0 MiB/s  0:10 left"},
-        TextCase{"NoTimeYet", "r.txt", 0, 100, 0, 79, "r.txt  0%"},
-        TextCase{"Hours", "r", kMiB, 4000 * kMiB, 1000, 79, "r  0%  1.0 MiB/s  1:06:39 left"},
-        TextCase{"EmptyFile", "e", 0, 0, 10, 79, "e  100%"},
-        TextCase{"LongNameLosesItsStart", "folder/a-very-long-name.txt", kMiB, 2 * kMiB, 1000, 40,
-                 "...g-name.txt  50%  1.0 MiB/s  0:01 left"},
-        TextCase{"CutKeepsUtf8Whole", "\xc3\xa9\xc3\xa9\xc3\xa9x", 0, 0, 0, 11, "...x  100%"},
-        TextCase{"ControlBytesShowAsQuestionMarks", "a\x1b[2Jb", 0, 0, 0, 79, "a?[2Jb  100%"},
-        TextCase{"NarrowTerminal", "name", kMiB, 2 * kMiB, 1000, 8, "  50%  1"}),
+        TextCase{"NoTimeYet", "", "r.txt", 0, 100, 0, 79, "r.txt  0%"},
+        // The first blocks' rate is no guide: a 20-second job looked like one of 12 minutes.
+        TextCase{"NoRateBeforeASecond", "", "r.txt", kMiB, 100 * kMiB, 999, 79, "r.txt  1%"},
+        TextCase{"RateFromASecondOn", "", "r.txt", kMiB, 100 * kMiB, 1000, 79,
+                 "r.txt  1%  1.0 MiB/s  1:39 left"},
+        TextCase{"Hours", "", "r", kMiB, 4000 * kMiB, 1000, 79, "r  0%  1.0 MiB/s  1:06:39 left"},
+        TextCase{"EmptyFile", "", "e", 0, 0, 10, 79, "e  100%"},
+        TextCase{"WhichOfSeveral", "2/5 ", "notes.txt", 41, 100, 0, 79, "2/5 notes.txt  41%"},
+        TextCase{"LongNameLosesItsStart", "", "folder/a-very-long-name.txt", kMiB, 2 * kMiB, 1000,
+                 40, "...g-name.txt  50%  1.0 MiB/s  0:01 left"},
+        TextCase{"LongNameKeepsThePlace", "12/20 ", "folder/a-very-long-name.txt", 1, 2, 0, 30,
+                 "12/20 ...ry-long-name.txt  50%"},
+        TextCase{"CutKeepsUtf8Whole", "", "\xc3\xa9\xc3\xa9\xc3\xa9x", 0, 0, 0, 11, "...x  100%"},
+        TextCase{"ControlsShowEscaped", "",
+                 "a\x1b[2Jb\x9b"
+                 "c\xe2\x80\xae",
+                 0, 0, 0, 79, "a\\x1b[2Jb\\x9bc\\xe2\\x80\\xae  100%"},
+        TextCase{"NarrowTerminal", "", "name", kMiB, 2 * kMiB, 1000, 8, "  50%  1"}),
     [](const testing::TestParamInfo<TextCase>& param) { return std::string(param.param.what); });
 
 }  // namespace

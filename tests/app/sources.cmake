@@ -8,7 +8,9 @@ set(app_test_sources
 set(app_test_posix_sources
   command_fixtures.cpp
   command_line_progress_test.cpp
+  command_line_terminal_test.cpp
   command_line_test.cpp
+  no_clobber_test.cpp
   replacement_file_test.cpp
   swapped_folder_test.cpp
   swapped_temporary_test.cpp

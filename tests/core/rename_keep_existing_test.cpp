@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "platform/core/fault_injection.h"
 #include "platform/core/file.h"
 #include "platform/core/folder.h"
 #include "platform/core/path_kind.h"
 #include "platform/core/temporary_file.h"
 #include "tests/support/caught_file_error.h"
+#include "tests/support/file_planted_at_rename.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
-std::string Base(const ScratchFolder& folder) { return folder.path() + "/"; }
+std::string Base(const ScratchFolder& folder) { return folder.path() + kSeparator; }
 
 TEST(RenameKeepExisting, MovesTheFileToAFreeName) {
   ScratchFolder scratch;
@@ -48,17 +48,7 @@ TEST(RenameKeepExisting, ANameTakenFailsAndBothFilesStay) {
   EXPECT_EQ(ReadFileBytes(scratch / "from"), "new");
 }
 
-// The file that appears between every check the program made and the rename itself: the hook
-// runs just before the system's rename, as another process would.
-std::string g_plantAt;
-int PlantTheName(FileOperation operation, const char* /*path*/) {
-  if (operation == FileOperation::rename && !g_plantAt.empty()) {
-    WriteFileBytes(g_plantAt, "planted");
-    g_plantAt.clear();
-  }
-  return 0;
-}
-
+// The file appears between every check the program made and the rename itself.
 TEST(RenameKeepExisting, AFileThatAppearsAtTheLastMomentIsNeverReplaced) {
   ScratchFolder scratch;
   CFolder folder;
@@ -68,18 +58,19 @@ TEST(RenameKeepExisting, AFileThatAppearsAtTheLastMomentIsNeverReplaced) {
   file.Write("ours", 4);
   file.Close();
   const CString temporaryName = temporary.Mid(folder.GetPath().GetLength());
-  g_plantAt = scratch / "to";
-  const FileFaultHook previous = SetFileFaultHook(PlantTheName);
   bool nameTaken = false;
-  const CaughtFileError error = CatchFileError([&] {
-    try {
-      CFile::RenameIn(folder, temporaryName, "to", CFile::keepExisting);
-    } catch (CFileException* caught) {
-      nameTaken = caught->IsNameTaken();
-      throw;
-    }
-  });
-  SetFileFaultHook(previous);
+  CaughtFileError error;
+  {
+    const FilePlantedAtRename racer(scratch / "to", "planted");
+    error = CatchFileError([&] {
+      try {
+        CFile::RenameIn(folder, temporaryName, "to", CFile::keepExisting);
+      } catch (CFileException* caught) {
+        nameTaken = caught->IsNameTaken();
+        throw;
+      }
+    });
+  }
   EXPECT_TRUE(error.thrown);
   EXPECT_TRUE(nameTaken);
   EXPECT_EQ(ReadFileBytes(scratch / "to"), "planted");

@@ -124,7 +124,7 @@ TEST(ReplacedPermissionsTest, RezippedArchiveAndUnzippedTargetStayPrivate) {
   ASSERT_EQ(chmod((folder / "f.txt").c_str(), 0644), 0);
   RunUnder(022, {TOLVANE_BINARY, "zip", "-q", "f.txt"}, folder.path());
   ASSERT_EQ(chmod((folder / "f.zip").c_str(), 0600), 0);
-  RunUnder(022, {TOLVANE_BINARY, "zip", "-q", "f.txt"}, folder.path());
+  RunUnder(022, {TOLVANE_BINARY, "zip", "-fq", "f.txt"}, folder.path());
   EXPECT_EQ(PermissionsOf(folder / "f.zip"), 0600u);
 
   if (!ProgramAvailable("python3")) GTEST_SKIP() << "python3 is not installed";
@@ -137,7 +137,7 @@ with zipfile.ZipFile('dos.zip', 'w') as z:
 )";
   RunUnder(022, {"python3", "-c", kDosEntry}, folder.path());
   ASSERT_EQ(chmod((folder / "f.txt").c_str(), 0600), 0);
-  RunUnder(022, {TOLVANE_BINARY, "unzip", "dos.zip"}, folder.path());
+  RunUnder(022, {TOLVANE_BINARY, "unzip", "-f", "dos.zip"}, folder.path());
   EXPECT_EQ(ReadFileBytes(folder / "f.txt"), "new data");
   EXPECT_EQ(PermissionsOf(folder / "f.txt"), 0600u);
 }

@@ -6,12 +6,14 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/commands/zip_command.h"
 #include "app/shell/archiver_app.h"
 #include "platform/ui/win_app.h"
+#include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/modal_driver.h"
 
@@ -91,6 +93,99 @@ TEST_F(DesktopRunTest, ZipOfAFolderSaysSoInWords) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text.toStdString(), folder + ": is a folder, not a file.");
   EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+}
+
+// What the question box showed, and its answer: the Yes or No button clicked, or the default
+// one pressed with Enter.
+struct AskedBox {
+  QString text;
+  bool yesAndNo = false;
+  bool noIsDefault = false;
+};
+enum class Answer { yes, no, enter };
+
+// Answers the next box as a question, then hands the box after it to then (if any).
+void AnswerQuestion(AskedBox* asked, Answer answer, std::function<void()> then = nullptr) {
+  WhenMessageBox([asked, answer, then](QMessageBox* box) {
+    asked->text = box->text();
+    asked->yesAndNo = box->button(QMessageBox::Yes) != nullptr &&
+                      box->button(QMessageBox::No) != nullptr &&
+                      box->button(QMessageBox::Ok) == nullptr;
+    asked->noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+    if (then) then();
+    if (answer == Answer::enter) {
+      box->defaultButton()->click();
+    } else {
+      box->button(answer == Answer::yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+  });
+}
+
+TEST_F(DesktopRunTest, ZipAsksInABoxBeforeReplacingAndNoIsTheDefault) {
+  WriteFileBytes(m_folder / "a.txt", "a");
+  WriteFileBytes(m_folder / "a.zip", "old");
+  AskedBox asked;
+  AnswerQuestion(&asked, Answer::enter);
+  EXPECT_EQ(RunThroughTheApplication("zip", {m_folder / "a.txt"}), 1);
+  EXPECT_EQ(asked.text.toStdString(), (m_folder / "a.zip") + " already exists; replace it?");
+  EXPECT_TRUE(asked.yesAndNo);
+  EXPECT_TRUE(asked.noIsDefault);
+  // No further box: the user who said No knows what became of the archive.
+  EXPECT_EQ(ReadFileBytes(m_folder / "a.zip"), "old");
+}
+
+TEST_F(DesktopRunTest, UnzipReplacesAfterYesAndKeepsAfterNo) {
+  const std::string first = MakeArchive("first", "one");
+  const std::string second = MakeArchive("second", "two");
+  WriteFileBytes(m_folder / "first.txt", "edited one");
+  WriteFileBytes(m_folder / "second.txt", "edited two");
+  AskedBox askedFirst;
+  AskedBox askedSecond;
+  std::vector<ShownBox> shown;
+  // The boxes come in turn: first's question, its outcome, second's question.
+  AnswerQuestion(&askedFirst, Answer::yes, [&] {
+    WhenMessageBox([&](QMessageBox* box) {
+      shown.push_back({box->windowTitle(), box->text(), box->icon()});
+      AnswerQuestion(&askedSecond, Answer::no);
+      box->button(QMessageBox::Ok)->click();
+    });
+  });
+  EXPECT_EQ(RunThroughTheApplication("unzip", {first, second}), 1);
+  EXPECT_EQ(askedFirst.text.toStdString(),
+            (m_folder / "first.txt") + " already exists; replace it?");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Extracted first.txt from first.zip into its folder.");
+  EXPECT_EQ(askedSecond.text.toStdString(),
+            (m_folder / "second.txt") + " already exists; replace it?");
+  EXPECT_EQ(ReadFileBytes(m_folder / "first.txt"), "one");
+  EXPECT_EQ(ReadFileBytes(m_folder / "second.txt"), "edited two");
+}
+
+// The desktop's form names archives only: a missing one is reported in a box of its own, and
+// the next one is still extracted.
+TEST_F(DesktopRunTest, AMissingArchiveHasABoxOfItsOwn) {
+  const std::string archive = MakeArchive("f1", "one");
+  const std::string gone = m_folder / "gone.zip";
+  std::vector<ShownBox> shown;
+  RecordBoxes(&shown, 2);
+  EXPECT_EQ(RunThroughTheApplication("unzip", {gone, archive}), 1);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text.toStdString(), gone + ": no such file.");
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(shown[1].text, "Extracted f1.txt from f1.zip into its folder.");
+}
+
+// A name with line breaks or controls cannot draw a fake message in the box.
+TEST_F(DesktopRunTest, NamesInTheBoxesAreEscaped) {
+  WriteFileBytes(m_folder / "pack.zip",
+                 ArchiveOf("a\nWarning: your disk is failing\x1b[2J\xe2\x80\xae.txt", "x"));
+  std::vector<ShownBox> shown;
+  RecordBoxes(&shown, 1);
+  EXPECT_EQ(RunThroughTheApplication("unzip", {m_folder / "pack.zip"}), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.toStdString(),
+            "Extracted a\\x0aWarning: your disk is failing\\x1b[2J\\xe2\\x80\\xae.txt from "
+            "pack.zip into its folder.");
 }
 
 }  // namespace

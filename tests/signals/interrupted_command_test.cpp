@@ -93,13 +93,14 @@ TEST_P(InterruptedCommandTest, EndsByTheSignalAndLeavesTheFolderAsItWas) {
   // A file of zeros without blocks on the disk: reading it costs no disk time.
   WriteFileBytes(large, "");
   ASSERT_EQ(truncate(large.c_str(), kLargeSize), 0);
-  std::vector<std::string> arguments = {"zip", "large.bin"};
+  // -f: the file replaced must stay as it was when the command is interrupted.
+  std::vector<std::string> arguments = {"zip", "-f", "large.bin"};
   std::string replaced = folder / "large.zip";
   // Zip is caught as soon as its temporary file exists: the archive of zeros grows slowly.
   off_t progress = -1;
   if (!GetParam().zip) {
     WriteLargeArchive(folder / "large.zip");
-    arguments = {"unzip", "large.zip"};
+    arguments = {"unzip", "-f", "large.zip"};
     replaced = large;
     // Unzip is caught writing, some way into the entry.
     progress = 1024 * 1024;
