@@ -27,11 +27,13 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the libraries the executable and the dialog module link (Qt 6 Widgets,
-# zlib, the C and C++ runtimes) and their packages; Qt's platform plugins are loaded at run
-# time, so the package that holds them, without which the dialog cannot open a window, is
-# named by hand.
+# zlib, the C and C++ runtimes) and their packages. What the dialog loads at run time comes
+# with them: the dialog module is in this package, and Qt's xcb platform plugin is in
+# libqt6gui6, which libqt6widgets6 needs. The rest is for the desktops: the Wayland platform
+# plugin, without which a Wayland session runs the dialog through XWayland, and the GTK 3
+# platform theme, through which Qt shows GTK's own file dialog on GNOME and the desktops like it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -15,15 +15,23 @@ step() { printf '== %s\n' "$*"; }
 step "Installing the Debian packages Tolvane needs, where missing (may take minutes; log: $log)"
 bash "$root/scripts/install-deps.sh" run >>"$log" 2>&1 || { tail -n 20 "$log"; exit 1; }
 
+# A build folder that a plain `cmake -S . -B build` made keeps its generator (CMake refuses to
+# change it) and its settings; a new one is made with Ninja.
+generator=(-G Ninja)
+if [ -f "$build/CMakeCache.txt" ]; then
+  generator=()
+fi
 step "Configuring the build in $build"
-cmake -S "$root" -B "$build" -G Ninja -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF \
-  >>"$log" 2>&1 || { tail -n 20 "$log"; exit 1; }
+cmake -S "$root" -B "$build" "${generator[@]}" -DTOLVANE_BUILD_TESTS=OFF \
+  -DTOLVANE_BUILD_BENCH=OFF >>"$log" 2>&1 || { tail -n 20 "$log"; exit 1; }
 
-step "Building (ninja prints [done/total]; each tenth is shown)"
-# Ninja's status lines are [done/total]; a line every tenth of the way says it is moving.
+step "Building (each tenth of the way is shown)"
+# Ninja's status lines are [done/total], Make's [ 42%]; a line every tenth says it is moving.
 cmake --build "$build" --parallel "$(nproc)" 2>&1 | tee -a "$log" |
-  awk -F'[][/]' '/^\[[0-9]+\/[0-9]+\]/ { tenth = int($2 * 10 / $3);
-    if (tenth > shown) { shown = tenth; printf "   %3d%% (%d of %d)\n", tenth * 10, $2, $3; fflush() } }'
+  awk '
+    match($0, /^\[[0-9]+\/[0-9]+\]/) { split(substr($0, 2, RLENGTH - 2), n, "/"); percent = n[1] * 100 / n[2] }
+    match($0, /^\[ *[0-9]+%\]/) { percent = substr($0, 2, RLENGTH - 3) + 0 }
+    { tenth = int(percent / 10); if (tenth > shown) { shown = tenth; printf "   %3d%%\n", tenth * 10; fflush() } }'
 [ "${PIPESTATUS[0]}" -eq 0 ] || { tail -n 20 "$log"; exit 1; }
 tolvane=$build/app/tolvane
 step "Built $tolvane ($("$tolvane" --version))"
@@ -39,7 +47,8 @@ rm -rf "$sample"
 mkdir -p "$sample"
 printf 'Tolvane packs each file into a ZIP archive of its own.\n' >"$sample/notes.txt"
 step "The command line at work on a sample file in $sample"
-for call in "zip notes.txt" "unzip notes.zip"; do
+# unzip asks before it replaces notes.txt; with no one to ask it would keep it: -f replaces.
+for call in "zip notes.txt" "unzip -f notes.zip"; do
   printf '   $ tolvane %s\n' "$call"
   # shellcheck disable=SC2086  # the call's words are meant to be split
   (cd "$sample" && "$tolvane" $call) 2>&1 | sed 's/^/   /'

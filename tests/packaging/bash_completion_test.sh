@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# bash completion of tolvane: the commands first, the options after '-', archives (and folders)
-# for unzip, any file for zip, and files only once '--' ended the options.
+# bash completion of tolvane: the options after '-', the commands after the options, archives
+# (and folders) for unzip, any file for zip, and files only once '--' ended the options.
 # Usage: bash_completion_test.sh COMPLETION_FILE
 # shellcheck source=tests/packaging/packaging_checks.sh
 source "$(dirname "$0")/packaging_checks.sh"
@@ -34,3 +34,14 @@ expect "-c.zip a.zip sub" tolvane unzip ""
 expect "-c.zip a.zip b.txt sub" tolvane zip ""
 expect "-c.zip" tolvane zip -- -
 expect "-c.zip a.zip sub" tolvane -q unzip b.txt ""
+expect "--force" tolvane zip --fo
+expect "--jobs" tolvane --j
+expect "-- --desktop --force --help --jobs --quiet --version -f -h -j -q" tolvane -
+expect "0 1 2 4 8" tolvane zip -j ""
+expect "4" tolvane --jobs 4
+# After an option and its value come the commands, then the command's files.
+expect "unzip zip" tolvane -j 4 ""
+expect "unzip zip" tolvane -qj 4 ""
+expect "unzip zip" tolvane --jobs 2 -f ""
+expect "-c.zip a.zip b.txt sub" tolvane -j 4 zip ""
+expect "-c.zip a.zip sub" tolvane -f --jobs 1 unzip ""

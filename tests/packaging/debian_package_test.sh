@@ -15,10 +15,23 @@ deb=$TOLVANE_SCRATCH/${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = tolvane ] || fail "package name is not tolvane"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "package version is not $version-1"
+# Depends is what dpkg-shlibdeps found in the ELF files, nothing named by hand: the libraries
+# that hold the xcb platform plugin (libqt6gui6) among them.
 depends=", $(dpkg-deb -f "$deb" Depends),"
-for package in libc6 libqt6widgets6 zlib1g qt6-qpa-plugins; do
+for package in libc6 libqt6widgets6 libqt6gui6 zlib1g; do
   [[ $depends =~ ,\ ${package}[\ ,] ]] || fail "Depends lacks $package:$depends"
 done
+[[ $depends =~ qt6-qpa-plugins ]] && fail "Depends names qt6-qpa-plugins (VNC and TUIO only):$depends"
+recommends=", $(dpkg-deb -f "$deb" Recommends),"
+for package in qt6-wayland qt6-gtk-platformtheme; do
+  [[ $recommends =~ ,\ ${package}[\ ,] ]] || fail "Recommends lacks $package:$recommends"
+done
+# Where apt knows Debian's packages, each one recommended is among them.
+if apt-cache show libc6 >/dev/null 2>&1; then
+  for package in qt6-wayland qt6-gtk-platformtheme; do
+    apt-cache show "$package" >/dev/null 2>&1 || fail "Recommends names $package, unknown to apt"
+  done
+fi
 
 dpkg -x "$deb" root || fail "dpkg -x cannot extract $deb"
 check_installed_tree root/usr "$version"

@@ -124,8 +124,9 @@ check_man_page() {
     fail "$file: header is '$(head -n 1 <<<"$text")'"
   tail -n 1 <<<"$text" | grep -qE "^Tolvane $version " ||
     fail "$file: footer is '$(tail -n 1 <<<"$text")', not of Tolvane $version"
-  for call in 'tolvane [-q] zip [--] file ...' 'tolvane [-q] unzip [--] archive ...' \
-    'tolvane --desktop zip | unzip file ...' 'tolvane archive ...' 'tolvane --help | -h' \
+  for call in 'tolvane zip [-f] [-q] [-j n] [--] file ...' \
+    'tolvane unzip [-f] [-q] [--] archive ...' 'tolvane --desktop zip | unzip file ...' \
+    'tolvane archive ...' 'tolvane --help | -h' \
     'tolvane --version'; do
     grep -qF -- "$call" <<<"$text" || fail "$file: synopsis lacks '$call'"
   done
