@@ -60,16 +60,16 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 run_tool() {
   case $1 in
     tolvane)
-      timed zip_tolvane "$tolvane" zip big.bin
+      timed zip_tolvane "$tolvane" zip -f big.bin
       mv big.zip tolvane.zip
       cp tolvane.zip out/big.zip
-      (cd out && timed unzip_tolvane "$tolvane" unzip big.zip)
+      (cd out && timed unzip_tolvane "$tolvane" unzip -f big.zip)
       rm out/big.zip ;;
     tolvane-j1)
-      timed zip_tolvane-j1 "$tolvane" zip -j 1 big.bin
+      timed zip_tolvane-j1 "$tolvane" zip -f -j 1 big.bin
       mv big.zip tolvane-j1.zip
       cp tolvane-j1.zip out/big.zip
-      (cd out && timed unzip_tolvane-j1 "$tolvane" unzip big.zip)
+      (cd out && timed unzip_tolvane-j1 "$tolvane" unzip -f big.zip)
       rm out/big.zip ;;
     infozip)
       rm -f infozip.zip

@@ -57,14 +57,14 @@ declare -A times=()
 for ((round = 0; round < runs; round++)); do
   for way in $(ways); do
     rm -f "$work/text.zip"
-    run "$way" "zip $work/text"
+    run "$way" "zip -f $work/text"
     times[zip $way]+=" $elapsed"
   done
 done
 mv "$work/text" "$work/text.source"
 for ((round = 0; round < runs; round++)); do
   for way in $(ways); do
-    run "$way" "unzip $work/text.zip"
+    run "$way" "unzip -f $work/text.zip"
     times[unzip $way]+=" $elapsed"
   done
 done
@@ -96,9 +96,9 @@ if command -v valgrind >/dev/null; then
   for call in zip unzip; do
     target=$work/slice
     [ "$call" = zip ] || target=$work/slice.zip
-    instructions file "$call $target"
+    instructions file "$call -f $target"
     plain=$count
-    instructions terminal "$call $target"
+    instructions terminal "$call -f $target"
     awk -v c="$call" -v a="$plain" -v b="$count" \
       'BEGIN { printf "%-6s %14d %14d %+7.3f%%\n", c, a, b, (b - a) / a * 100 }'
   done

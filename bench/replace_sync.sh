@@ -29,7 +29,7 @@ import os, shutil, statistics, subprocess, sys, time
 tolvane, corpus, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 def timed(source):
     start = time.perf_counter()
-    subprocess.run([tolvane, "zip", "-q", source], check=True)
+    subprocess.run([tolvane, "zip", "-fq", source], check=True)
     return (time.perf_counter() - start) * 1000
 print(f"{'file':<16}{'bytes':>10}{'new ms':>9}{'replace ms':>12}{'flush ms':>10}")
 total_new = total_replace = 0.0

@@ -70,9 +70,9 @@ peers+=(python)
 zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
 # One thread: the single deflate stream the floor makes too (the command line's default is every
 # processor for large files; the parallel zip has its own table below).
-zip_tolvane() { cmd=("$tolvane" zip -j 1 "$dir/$name"); }
+zip_tolvane() { cmd=("$tolvane" zip -f -j 1 "$dir/$name"); }
 # The default: one thread per processor.
-zip_every_core() { cmd=("$tolvane" zip "$dir/$name"); }
+zip_every_core() { cmd=("$tolvane" zip -f "$dir/$name"); }
 zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
 zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
 zip_bsdtar() {
@@ -87,7 +87,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=9) as
 # unzip_TOOL extracts $dir/$name.zip (the floor: $raw) to $dir/$name.
 unzip_floor() { cmd=("$floor" inflate "$raw" "$dir/$name"); }
 unzip_pieces() { cmd=("$floor" inflate-pieces "$raw" "$dir/$name"); }
-unzip_tolvane() { cmd=("$tolvane" unzip "$dir/$name.zip"); }
+unzip_tolvane() { cmd=("$tolvane" unzip -f "$dir/$name.zip"); }
 unzip_infozip() { cmd=(unzip -q -o "$dir/$name.zip" -d "$dir"); }
 unzip_7z() { cmd=(7z x -y -bd -bso0 -bsp0 "-o$dir" "$dir/$name.zip"); }
 unzip_bsdtar() { cmd=(bsdtar -xf "$dir/$name.zip" -C "$dir"); }
@@ -229,7 +229,7 @@ par_pin() {
     pinned=(taskset -c "0-$((threads - 1))")
   fi
 }
-par_tolvane() { par_pin; cmd=("${pinned[@]}" "$tolvane" zip -q -j "$threads" "$dir/$name"); }
+par_tolvane() { par_pin; cmd=("${pinned[@]}" "$tolvane" zip -fq -j "$threads" "$dir/$name"); }
 par_pigz() { par_pin; cmd=("${pinned[@]}" pigz -9 -k -f -p "$threads" "$dir/$name"); }
 par_check() {  # par_check ARCHIVE SOURCE: every peer extracts the first entry to SOURCE's bytes
   local archive=$1 source=$2 peer
@@ -381,7 +381,7 @@ for tool in floor tolvane; do
   ln "$work/many/src"/f* "$work/many/$tool/"
 done
 many_floor() { cmd=("$floor" deflate-many "$work/many/floor"/f????); }
-many_tolvane() { cmd=("$tolvane" zip "$work/many/tolvane"/f????); }
+many_tolvane() { cmd=("$tolvane" zip -f "$work/many/tolvane"/f????); }
 declare -A many_times=()
 name=many
 for ((round = 0; round < runs; round++)); do
