@@ -143,7 +143,7 @@ bool Exists(const CString& path) {
 // reported in a box, while a mistyped command stays a usage error.
 bool IsDesktopForm(const std::vector<CString>& names) {
   return std::any_of(names.begin(), names.end(), [](const CString& name) {
-    const std::string text = name.str();
+    const std::string& text = name.str();
     constexpr std::string_view kSuffix = ".zip";
     const bool archiveName =
         text.size() > kSuffix.size() &&

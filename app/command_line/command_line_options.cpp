@@ -1,6 +1,8 @@
 // The option table and the parser that walks the arguments against it.
 #include "app/command_line/command_line_options.h"
 
+#include <string_view>
+
 namespace {
 
 struct OptionRow {
@@ -54,6 +56,13 @@ const OptionRow* FindShort(char name) {
 
 std::string Quoted(const std::string& word) { return "'" + word + "'"; }
 
+// "'--name'", the way a long option is named in a message.
+std::string QuotedLong(const std::string& name) {
+  std::string quoted = "'--";
+  quoted.append(name).push_back('\'');
+  return quoted;
+}
+
 // The row whose long name is name, or the one row whose long name starts with it. Answers null
 // and fills problem when none does, or when several do and none is name itself.
 const OptionRow* FindLong(const std::string& name, std::string& problem) {
@@ -61,17 +70,17 @@ const OptionRow* FindLong(const std::string& name, std::string& problem) {
   int matches = 0;
   std::string candidates;
   for (const OptionRow& row : kOptions) {
-    const std::string longName = row.longName;
+    const std::string_view longName = row.longName;
     if (name == longName) return &row;
-    if (name.empty() || longName.compare(0, name.size(), name) != 0) continue;
+    if (name.empty() || !longName.starts_with(name)) continue;
     found = &row;
     ++matches;
-    candidates += " " + Quoted("--" + longName);
+    candidates.append(" ").append(QuotedLong(row.longName));
   }
   if (matches == 1) return found;
   problem = matches == 0
-                ? "unknown option " + Quoted("--" + name)
-                : "option " + Quoted("--" + name) + " is ambiguous; possibilities:" + candidates;
+                ? "unknown option " + QuotedLong(name)
+                : "option " + QuotedLong(name) + " is ambiguous; possibilities:" + candidates;
   return nullptr;
 }
 

@@ -90,7 +90,9 @@ TEST_F(CommandLineProgressTest, SeveralFilesShowTheirPlace) {
   const size_t second = result.err.find("\r2/2 big.txt  ");
   ASSERT_NE(second, std::string::npos) << result.err;
   // The first file's line was erased before the second's was drawn.
-  EXPECT_NE(result.err.rfind("\r", second - 1), std::string::npos);
+  const std::string before = result.err.substr(0, second);
+  EXPECT_TRUE(before.size() > 2 && before.back() == '\r' && before[before.size() - 2] == ' ')
+      << before;
   EXPECT_TRUE(IsProgressThenErase(result.err.substr(second), "2/2 big.txt")) << result.err;
 }
 

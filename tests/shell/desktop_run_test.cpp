@@ -105,7 +105,7 @@ struct AskedBox {
 enum class Answer { yes, no, enter };
 
 // Answers the next box as a question, then hands the box after it to then (if any).
-void AnswerQuestion(AskedBox* asked, Answer answer, std::function<void()> then = nullptr) {
+void AnswerQuestion(AskedBox* asked, Answer answer, const std::function<void()>& then = nullptr) {
   WhenMessageBox([asked, answer, then](QMessageBox* box) {
     asked->text = box->text();
     asked->yesAndNo = box->button(QMessageBox::Yes) != nullptr &&
