@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 
 #include "archive/zip_file_base.h"
 #include "platform/core/file.h"
@@ -38,7 +39,12 @@ struct ZipReaderStorage {
   uint64_t entryCount = 0;
   uint64_t bytesBeforeArchive = 0;
   uint64_t currentEntryPos = 0;
+  uint64_t currentEntryIndex = 0;  // the current entry's place in the directory, from 0
   uint64_t centralDirOffset = 0;
+  uint64_t centralDirSize = 0;
+  // Where the entries met since GoToFirstEntry lie: each local header's offset and the end of
+  // its data, as far as it is known (the central sizes, or the local header once opened).
+  std::map<uint64_t, uint64_t> entryExtents;
   ZipEntryInfo currentInfo{};
   uint64_t currentLocalHeaderOffset = 0;
   ZipReadEntry* readEntry = nullptr;
@@ -53,8 +59,19 @@ class CZipReader : public CZipFileBase {
   // Releases an open entry without the CRC test and frees what zlib still holds.
   ~CZipReader() override;
 
-  // Makes the first entry of the central directory current (again).
+  // Makes the first entry of the central directory current (again) and starts a new walk.
+  // Throws CFileException when the file cannot be read and ZIPERR_BAD_ARCHIVE when no central
+  // header starts there.
   void GoToFirstEntry();
+  // Makes the entry behind the current one current, in the order of the central directory, and
+  // answers TRUE; answers FALSE after the last one, which stays current. Closes an open entry
+  // first, without its CRC test. Raises ZIPERR_BAD_ARCHIVE when the directory's entry count,
+  // its size and its records disagree (a header that reaches past the directory, a directory
+  // that holds bytes behind the last counted header), for an entry that names another disk,
+  // and for an entry whose local header and data overlap those of an entry met earlier in the
+  // walk (one stored block read as many entries); CFileException when the file cannot be read;
+  // CMemoryException.
+  bool GoToNextEntry();
   // Reports the current entry: info (may be null), and into each buffer that is given up to
   // its size of the name, the central extra field and the comment. The name and the comment
   // get a NUL behind them only when their buffer is longer than they are.
@@ -114,6 +131,13 @@ class CZipReader : public CZipFileBase {
   bool Zip64EndRecordAt(uint64_t start, uint64_t locator);
   // TRUE when the file holds a central header's signature at the file position position.
   bool CentralHeaderAt(uint64_t position);
+  // Notes the least extent of the current entry's local header and data that its central header
+  // gives; raises ZIPERR_BAD_ARCHIVE when another entry noted in this walk starts at the same
+  // offset or overlaps it.
+  void NoteCurrentEntryExtent();
+  // Notes that the open entry's data starts at dataStart; raises ZIPERR_BAD_ARCHIVE when it
+  // then reaches into an entry noted in this walk.
+  void NoteOpenEntryExtent(uint64_t dataStart);
   void ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffset, char* fileName,
                          uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                          char* comment, uint32_t commentSize);

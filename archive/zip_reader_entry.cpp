@@ -65,6 +65,7 @@ void CZipReader::OpenEntry() {
   const ZipEntryInfo& info = m_storage.currentInfo;
   const uint64_t dataStart =
       m_storage.currentLocalHeaderOffset + zip_format::kLocalHeaderSize + CheckLocalHeader();
+  NoteOpenEntryExtent(dataStart);
 
   CreateReadEntry(info.method != zip_format::kMethodStored);
   ZipReadEntry* entry = m_storage.readEntry;

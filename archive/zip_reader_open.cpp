@@ -61,6 +61,7 @@ void CZipReader::Open(const char* path) {
   if (place->entryCount == 0) RaiseError(ZIPERR_NO_ENTRIES);
   m_storage.entryCount = place->entryCount;
   m_storage.centralDirOffset = place->offset;
+  m_storage.centralDirSize = place->size;
   m_storage.bytesBeforeArchive = place->bytesBeforeArchive;
   GoToFirstEntry();
 }
@@ -146,8 +147,11 @@ uint64_t CZipReader::LocateEndRecord() {
 
 void CZipReader::GoToFirstEntry() {
   m_storage.currentEntryPos = m_storage.centralDirOffset;
+  m_storage.currentEntryIndex = 0;
+  m_storage.entryExtents.clear();
   ReadCentralHeader(&m_storage.currentInfo, &m_storage.currentLocalHeaderOffset, nullptr, 0,
                     nullptr, 0, nullptr, 0);
+  NoteCurrentEntryExtent();
 }
 
 void CZipReader::GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize,

@@ -15,6 +15,7 @@ set(archive_test_sources
   zip_file_base_test.cpp
   zip_reader_entry_test.cpp
   zip_reader_open_test.cpp
+  zip_reader_walk_test.cpp
   zip_writer_faults_test.cpp
   zip_writer_limits_test.cpp
   zip_writer_test.cpp)

@@ -123,3 +123,35 @@ std::string ArchiveOf(const std::string& name, const std::string& data,
   entry.versionMadeBy = fields.versionMadeBy;
   return OneEntryArchive(entry, compressed, entry, fields.archiveComment);
 }
+
+ArchiveParts PartsOf(const std::vector<EntryBytes>& entries) {
+  ArchiveParts parts;
+  std::string directory;
+  for (const EntryBytes& entry : entries) {
+    EntryRecord central = entry.record;
+    central.localHeaderOffset = static_cast<uint32_t>(parts.localPart.size());
+    parts.localPart += LocalHeader(entry.record) + entry.compressed;
+    directory += CentralHeader(central);
+    parts.central.push_back(central);
+  }
+  parts.end.entriesOnDisk = parts.end.totalEntries = static_cast<uint32_t>(entries.size());
+  parts.end.centralDirSize = static_cast<uint32_t>(directory.size());
+  parts.end.centralDirOffset = static_cast<uint32_t>(parts.localPart.size());
+  return parts;
+}
+
+std::string Join(const ArchiveParts& parts) {
+  std::string archive = parts.localPart;
+  for (const EntryRecord& central : parts.central) archive += CentralHeader(central);
+  return archive + EndRecord(parts.end);
+}
+
+std::string ArchiveOfEntries(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::vector<EntryBytes> bytes;
+  for (const auto& [name, data] : entries) {
+    EntryBytes entry;
+    entry.record = MakeEntry(name, data, 8, &entry.compressed);
+    bytes.push_back(entry);
+  }
+  return Join(PartsOf(bytes));
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The fields of one entry as a local or central directory file header holds them. A test
@@ -103,3 +104,24 @@ struct OneEntryFields {
 // A one-entry archive of data under name whose local and central headers agree, with fields.
 std::string ArchiveOf(const std::string& name, const std::string& data,
                       const OneEntryFields& fields = {});
+
+// One entry of a many-entry archive: its record (local and central alike) and the bytes behind
+// its local header.
+struct EntryBytes {
+  EntryRecord record;
+  std::string compressed;
+};
+// A many-entry archive in parts that a test may change before joining them: the local headers
+// with their data, in order; the central headers that point at them; and the end record that
+// describes those.
+struct ArchiveParts {
+  std::string localPart;
+  std::vector<EntryRecord> central;
+  EndRecordFields end;
+};
+// The parts of an archive of entries, in order, whose records all agree.
+ArchiveParts PartsOf(const std::vector<EntryBytes>& entries);
+// The local part, the central headers and the end record, as parts holds them.
+std::string Join(const ArchiveParts& parts);
+// An archive of name and data pairs, each deflated, in order.
+std::string ArchiveOfEntries(const std::vector<std::pair<std::string, std::string>>& entries);
