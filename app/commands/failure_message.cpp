@@ -102,3 +102,17 @@ std::string FailureMessage(const CException* error) {
   const std::string text = error->ErrorMessage();
   return text.empty() ? "an unexpected error occurred." : text;
 }
+
+std::string EntryFailureMessage(const CString& archivePath, const CString& entryName,
+                                const CException* error) {
+  const std::string entry =
+      PrintableText(archivePath.str()) + ": entry \"" + PrintableText(entryName.str()) + "\"";
+  if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException))) {
+    const auto* refusal = static_cast<const CUnsafeEntryException*>(error);
+    return entry + " " + CUnsafeEntryException::ReasonText(refusal->m_reason) + ".";
+  }
+  if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
+    return entry + ": " + ZipCauseText(*static_cast<const CZipException*>(error));
+  }
+  return FailureMessage(error);
+}

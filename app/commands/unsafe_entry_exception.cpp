@@ -11,15 +11,26 @@ CUnsafeEntryException::CUnsafeEntryException(Reason reason, const char* archiveP
                                              const char* entryName)
     : CZipException(badZipFile, archivePath, false), m_reason(reason), m_strEntryName(entryName) {}
 
+const char* CUnsafeEntryException::ReasonText(Reason reason) {
+  switch (reason) {
+    case folderEntry:
+      return "names a folder, not a file";
+    case misreadName:
+      return "is not a file name on this system";
+    case encryptedEntry:
+      return "is encrypted, which Tolvane cannot extract";
+    case outsideFolder:
+      break;
+  }
+  return "leads outside the archive's folder";
+}
+
 bool CUnsafeEntryException::GetErrorMessage(char* buffer, unsigned maxChars,
                                             unsigned* helpContext) const {
   if (helpContext != nullptr) *helpContext = 0;
-  const char* why = "\" leads outside the archive's folder";
-  if (m_reason == folderEntry) why = "\" names a folder, not a file";
-  if (m_reason == misreadName) why = "\" is not a file name on this system";
-  if (m_reason == encryptedEntry) why = "\" is encrypted, which Tolvane cannot extract";
   CopyErrorMessage(PrintableText(m_strFileName.str()) + ": the first entry \"" +
-                       PrintableText(m_strEntryName.str()) + why + "; nothing was extracted.",
+                       PrintableText(m_strEntryName.str()) + "\" " + ReasonText(m_reason) +
+                       "; nothing was extracted.",
                    buffer, maxChars);
   return true;
 }

@@ -21,6 +21,10 @@ class CUnsafeEntryException : public CZipException {
   // An exception with auto-delete on, for the archive at archivePath and the stored name.
   CUnsafeEntryException(Reason reason, const char* archivePath, const char* entryName);
 
+  // Why an entry is refused, for a sentence about the entry: "leads outside the archive's
+  // folder", "names a folder, not a file", ...
+  static const char* ReasonText(Reason reason);
+
   // For example: /x/a.zip: the first entry "../b" leads outside the archive's folder; nothing
   // was extracted. Control bytes and bytes outside well-formed UTF-8 of the names are shown as
   // \xHH (PrintableText). Always answers TRUE.

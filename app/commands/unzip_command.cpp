@@ -3,9 +3,7 @@
 // the target's name.
 #include "app/commands/unzip_command.h"
 
-#include <memory>
-#include <new>
-
+#include "app/commands/entry_name.h"
 #include "app/commands/replacement_file.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "app/commands/unzip_target.h"
@@ -17,14 +15,6 @@
 namespace {
 
 constexpr uint32_t kCopyBufferSize = 2048;
-
-CString FirstEntryName(CZipReader& reader, uint32_t nameLength) {
-  std::unique_ptr<char[]> name(new (std::nothrow) char[nameLength + 1]);
-  if (!name) ThrowMemoryException();
-  reader.GetEntryInfo(nullptr, name.get(), nameLength + 1, nullptr, 0, nullptr, 0);
-  // The name ends at its first NUL, as every path does.
-  return CString(name.get());
-}
 
 void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& target,
              CProgressObserver* progress) {
@@ -55,7 +45,7 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress,
   reader.GoToFirstEntry();
   ZipEntryInfo info{};
   reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
-  const CString storedName = FirstEntryName(reader, info.fileNameLength);
+  const CString storedName = CurrentEntryName(reader, info);
   // An encrypted entry's data is not the file's: read as plain it would give garbage.
   if ((info.flag & (zip_format::kFlagEncrypted | zip_format::kFlagStrongEncryption)) != 0) {
     throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, storedName);

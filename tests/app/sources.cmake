@@ -6,6 +6,7 @@ set(app_test_sources
   failure_message_test.cpp
   progress_line_test.cpp)
 set(app_test_posix_sources
+  archive_walk_commands_test.cpp
   command_fixtures.cpp
   command_line_progress_test.cpp
   command_line_terminal_test.cpp

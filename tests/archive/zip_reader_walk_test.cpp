@@ -186,7 +186,10 @@ TEST(ZipReaderWalk, ManyEntriesWalkInOrder) {
   ScratchFolder folder;
   std::vector<std::pair<std::string, std::string>> many;
   many.reserve(3000);
-  for (int i = 0; i < 3000; ++i) many.emplace_back("e" + std::to_string(i), std::to_string(i));
+  for (int i = 0; i < 3000; ++i) {
+    const std::string number = std::to_string(i);
+    many.emplace_back(std::string("e").append(number), number);
+  }
   const std::string path = WriteArchive(folder, ArchiveOfEntries(many));
   EXPECT_EQ(WalkAll(path), many);
 }
