@@ -10,6 +10,7 @@ set(core_test_sources
   memory_test.cpp
   narrow_string_test.cpp
   ptr_list_test.cpp
+  rename_keep_existing_test.cpp
   runtime_class_test.cpp
   temporary_file_test.cpp)
 set(core_test_posix_sources
@@ -22,5 +23,4 @@ set(core_test_posix_sources
   folder_test.cpp
   path_kind_test.cpp
   path_test.cpp
-  printable_text_test.cpp
-  rename_keep_existing_test.cpp)
+  printable_text_test.cpp)
