@@ -109,26 +109,32 @@ TEST(ReplaceQuestion, UnzipAsksForEachTargetAndGoesOn) {
   EXPECT_EQ(ReadFileBytes(folder / "in/b.txt"), "from b");
 }
 
-// Every byte the terminal shows is printable, a line's end, or the progress line's carriage
-// return: no escape sequence, no C1 control in either form, nothing that reorders the line.
+// What the terminal shows must be well-formed UTF-8 (so no raw C1 byte and no broken sequence
+// reaches it) without a control but the line's end and the progress line's carriage return,
+// and without a character that reorders or breaks the line. Answers the first fault, or "".
 std::string FirstUnsafe(const std::string& shown) {
-  const std::string forbidden[] = {"\xc2\x80",     "\xc2\x85",     "\xc2\x9b",     "\xc2\x9d",
-                                   "\xc2\x9f",     "\xe2\x80\xaa", "\xe2\x80\xab", "\xe2\x80\xac",
-                                   "\xe2\x80\xad", "\xe2\x80\xae", "\xe2\x81\xa6", "\xe2\x81\xa7",
-                                   "\xe2\x81\xa8", "\xe2\x81\xa9"};
-  for (const std::string& sequence : forbidden) {
-    if (shown.find(sequence) != std::string::npos) return "U+ sequence " + sequence;
-  }
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(shown[i]);
-    const bool control = byte < 0x20 && byte != '\r' && byte != '\n';
-    // Raw C1 bytes and broken UTF-8 show as \xHH: the only bytes above 0x7F left are those of
-    // the printable letters the names hold.
-    if (control || byte == 0x7F ||
-        (byte >= 0x80 && byte <= 0x9F && i > 0 && static_cast<unsigned char>(shown[i - 1]) < 0xC0 &&
-         static_cast<unsigned char>(shown[i - 1]) < 0x80)) {
-      return "byte " + std::to_string(byte) + " at " + std::to_string(i);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
+  for (size_t i = 0; i < shown.size();) {
+    const unsigned lead = bytes[i];
+    const size_t count = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (count == 0 || i + count > shown.size()) return "bad UTF-8 at " + std::to_string(i);
+    char32_t value = count == 1 ? lead : lead & (0x7F >> count);
+    for (size_t k = 1; k < count; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return "bad UTF-8 at " + std::to_string(i);
+      value = (value << 6) | (bytes[i + k] & 0x3F);
     }
+    const bool unsafe = (value < 0x20 && value != '\r' && value != '\n') ||
+                        (value >= 0x7F && value <= 0x9F) || value == 0x061C || value == 0x200E ||
+                        value == 0x200F || value == 0x2028 || value == 0x2029 ||
+                        (value >= 0x202A && value <= 0x202E) ||
+                        (value >= 0x2066 && value <= 0x2069);
+    if (unsafe)
+      return "U+" + std::to_string(static_cast<unsigned>(value)) + " at " + std::to_string(i);
+    i += count;
   }
   return "";
 }
@@ -166,6 +172,18 @@ const HostileName kHostileNames[] = {
      "e\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac\\xe2\\x80\\xad"},
     {"Isolates", "s\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
      "s\\xe2\\x81\\xa6\\xe2\\x81\\xa7\\xe2\\x81\\xa8\\xe2\\x81\\xa9"},
+    {"TerminalReset",
+     "z\x1b"
+     "c\x1b[?1049h",
+     "z\\x1bc\\x1b[?1049h"},
+    {"RawC1Ends", "e\x80\x9f", "e\\x80\\x9f"},
+    {"Utf8C1Ends", "f\xc2\x80\xc2\x9f", "f\\xc2\\x80\\xc2\\x9f"},
+    {"LineAndParagraphSeparators", "p\xe2\x80\xa8q\xe2\x80\xa9",
+     "p\\xe2\\x80\\xa8q\\xe2\\x80\\xa9"},
+    {"BidirectionalMarks", "m\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c",
+     "m\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xd8\\x9c"},
+    {"CutSequence", "k\xe2\x82", "k\\xe2\\x82"},
+    {"TabAndBell", "a\tb\x07", "a\\x09b\\x07"},
     {"PrintableUtf8Stays", "r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac",
      "r\xc3\xa9sum\xc3\xa9 \xe2\x82\xac"},
 };
