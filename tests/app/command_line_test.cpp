@@ -355,6 +355,23 @@ TEST(CommandLineTest, ZipOverAReadOnlyArchiveIsDenied) {
   EXPECT_EQ(ReadFileBytes(folder / "a.zip"), "keep");
 }
 
+// Unzip names the file it makes relative to the archive as the user named it, never by a full
+// path the user did not type.
+TEST(CommandLineTest, UnzipNamesItsTargetRelativeToTheArchiveAsGiven) {
+  ScratchFolder folder;
+  mkdir((folder / "perm").c_str(), 0755);
+  mkdir((folder / "perm/sub").c_str(), 0755);
+  WriteFileBytes(folder / "perm/pub.zip", ArchiveOf("sub/../pub.txt", "new"));
+  WriteFileBytes(folder / "perm/pub.txt", "kept");
+  MakeReadOnly(folder / "perm/pub.txt");
+  const ProcessResult denied = Tolvane({"unzip", "-f", "perm/pub.zip"}, folder.path());
+  EXPECT_EQ(denied.exitStatus, 1);
+  EXPECT_EQ(denied.err, "tolvane: perm/pub.txt: access denied.\n");
+  const ProcessResult kept = Tolvane({"unzip", "./perm/pub.zip"}, folder.path());
+  EXPECT_EQ(kept.err, "tolvane: ./perm/pub.txt: access denied.\n");
+  EXPECT_EQ(ReadFileBytes(folder / "perm/pub.txt"), "kept");
+}
+
 struct UnzipFailureCase {
   const char* what;
   std::string archive;
