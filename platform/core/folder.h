@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/narrow_string.h"
 
 class CFolder {
  public:
-  // The system's handle, opaque here: a descriptor on POSIX; Win32 holds no handle (-1).
+  // The system's handle, opaque here: a descriptor on POSIX, a folder's HANDLE on Win32.
   using Handle = intptr_t;
   static constexpr Handle hFolderNull = -1;
 
@@ -40,4 +41,7 @@ class CFolder {
  private:
   CString m_strPath;
   CString m_strFullPath;
+  // The folders from base to the one before this, held as long as this one is: Win32 keeps
+  // others from renaming or removing a folder while it is open. POSIX holds none.
+  std::vector<Handle> m_hHeldOnTheWay;
 };

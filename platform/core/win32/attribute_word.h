@@ -15,3 +15,7 @@ inline constexpr uint32_t kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_A
 // regular Unix file without the owner's write permission; FILE_ATTRIBUTE_NORMAL when that
 // leaves none.
 uint32_t SystemAttributesFor(uint32_t attributes);
+
+// Gives the file open at file (with the right to write its attributes) the word of
+// SystemAttributesFor, the other bits before read-only. Answers 0 or the Win32 error code.
+DWORD GiveAttributeWord(HANDLE file, DWORD word);

@@ -3,6 +3,7 @@
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/win32/attribute_word.h"
+#include "platform/core/win32/names_below.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
@@ -35,6 +36,16 @@ uint32_t SystemAttributesFor(uint32_t attributes) {
     word |= FILE_ATTRIBUTE_READONLY;
   }
   return word == 0 ? FILE_ATTRIBUTE_NORMAL : word;
+}
+
+DWORD GiveAttributeWord(HANDLE file, DWORD word) {
+  // As for a path below: the other bits first, read-only after them.
+  const DWORD writable = word & ~FILE_ATTRIBUTE_READONLY;
+  if (writable != word && writable != 0) {
+    const DWORD fault = SetAttributesByHandle(file, writable);
+    if (fault != 0) return fault;
+  }
+  return SetAttributesByHandle(file, word);
 }
 
 bool SetFileAttributes(const char* path, uint32_t attributes) {

@@ -1,40 +1,140 @@
-// CFolder on Win32: no handle is held, names in the folder are reached by path. Open checks
-// each folder on the way, and refuses one that is a reparse point (a symbolic link or a
-// junction); what a folder becomes after that check is not guarded here.
+// CFolder on Win32: a chain of folder handles, each folder opened inside the one before it and
+// held, without sharing the right to rename or remove it, until the CFolder closes. Names in
+// the folder are reached through its handle (names_below.h), never through its path again.
 #include "platform/core/folder.h"
 
+#include <cstdio>
 #include <utility>
 
+#include "platform/core/fault_injection.h"
+#include "platform/core/file.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
+#include "platform/core/win32/names_below.h"
+#include "platform/core/win32/own_files.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
-CFolder::~CFolder() = default;
+namespace {
+
+// Enough to look up and make names inside the folder; others may read and write it, and may
+// neither rename nor remove it while it is held.
+constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+constexpr ULONG kFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+HANDLE SystemHandle(CFolder::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// Closes the handles it holds when a step fails on the way, memory included.
+class HeldChain {
+ public:
+  HeldChain() = default;
+  HeldChain(const HeldChain&) = delete;
+  HeldChain& operator=(const HeldChain&) = delete;
+  ~HeldChain() {
+    for (const CFolder::Handle handle : m_handles) CloseHandle(SystemHandle(handle));
+  }
+  // Takes handle; the vector's room is made first, so that the handle is never lost.
+  void Add(HANDLE handle) {
+    try {
+      m_handles.reserve(m_handles.size() + 1);
+    } catch (...) {
+      CloseHandle(handle);
+      throw;
+    }
+    m_handles.push_back(reinterpret_cast<CFolder::Handle>(handle));
+  }
+  HANDLE Last() const { return SystemHandle(m_handles.back()); }
+  std::vector<CFolder::Handle> Release() { return std::exchange(m_handles, {}); }
+
+ private:
+  std::vector<CFolder::Handle> m_handles;
+};
+
+[[noreturn]] void ThrowFolderError(DWORD error, const CString& path) {
+  // A missing folder, or a file where a folder should be, makes a path that leads nowhere.
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
+    throw new CFileException(CFileException::badPath, static_cast<long>(error), path);
+  }
+  CFileException::ThrowOsError(static_cast<long>(error), path);
+}
+
+// Opens base, links followed as the user named it.
+DWORD OpenBase(const CString& base, HANDLE* handle) {
+  SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  *handle = CreateFileW(SystemPath(base.IsEmpty() ? "." : static_cast<const char*>(base)).c_str(),
+                        kFolderAccess, kFolderShare, &security, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (*handle == INVALID_HANDLE_VALUE) return GetLastError();
+  FileIdentity identity;
+  if (IdentityOf(*handle, &identity) && (identity.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  CloseHandle(std::exchange(*handle, INVALID_HANDLE_VALUE));
+  return ERROR_DIRECTORY;
+}
+
+// Opens the folder name inside folder, itself where it is a reparse point, which is then
+// refused: not there when the command looked at the folders, someone else's, not ours to follow.
+DWORD OpenFolderBelow(HANDLE folder, const std::wstring& name, HANDLE* handle) {
+  DWORD fault =
+      OpenBelow(folder, name, kFolderAccess, kFolderShare, FILE_OPEN, FILE_DIRECTORY_FILE, handle);
+  if (fault != 0) return fault;
+  FileIdentity identity;
+  DWORD attributes = 0;
+  // The handle tells a reparse point on Windows; Wine tells a link to a folder only in the
+  // record of the name.
+  if (!IdentityOf(*handle, &identity)) {
+    fault = GetLastError();
+  } else if ((identity.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+             (AttributesBelow(folder, name, &attributes) == 0 &&
+              (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+    fault = ERROR_CANT_ACCESS_FILE;
+  }
+  if (fault != 0) CloseHandle(std::exchange(*handle, INVALID_HANDLE_VALUE));
+  return fault;
+}
+
+}  // namespace
+
+CFolder::~CFolder() {
+  if (m_hFolder != hFolderNull) CloseHandle(SystemHandle(m_hFolder));
+  for (const Handle handle : m_hHeldOnTheWay) CloseHandle(SystemHandle(handle));
+}
 
 void CFolder::Open(const CString& base, const CString& below) {
   CString path = base;
-  // Each pass looks at one more folder of below, whose path path is then.
+  HeldChain chain;
+  DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::open, path));
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (fault == 0) fault = OpenBase(base, &handle);
+  if (fault != 0) ThrowFolderError(fault, path);
+  chain.Add(handle);
+  // Each pass opens one more folder of below inside the last one held, whose path path is then.
   for (int start = 0; start < below.GetLength();) {
     int end = start;
     while (end < below.GetLength() && !IsPathSeparator(below.GetAt(end))) ++end;
     const CString name = below.Left(end).Mid(start);
-    const CString folder = path + name;
     // The separator stays as below has it, so that the path is base + below.
     path += below.Left(end + 1).Mid(start);
     start = end + 1;
     if (name.IsEmpty()) continue;
-    switch (GetPathKind(folder)) {
-      case PathKind::directory:
-        break;
-      case PathKind::symbolicLink:
-        throw new CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, path);
-      default:
-        throw new CFileException(CFileException::badPath, ERROR_PATH_NOT_FOUND, path);
+    fault = static_cast<DWORD>(InjectedFileFault(FileOperation::open, path));
+    if (fault == 0) fault = OpenFolderBelow(chain.Last(), WideFromUtf8(name), &handle);
+    if (fault == ERROR_CANT_ACCESS_FILE) {
+      throw new CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, path);
     }
+    if (fault != 0) ThrowFolderError(fault, path);
+    chain.Add(handle);
   }
   CString fullPath = FullPath(path.IsEmpty() ? "." : static_cast<const char*>(path));
   if (!IsPathSeparator(fullPath.GetAt(fullPath.GetLength() - 1))) fullPath += "\\";
+  std::vector<Handle> held = chain.Release();
+  if (m_hFolder != hFolderNull) CloseHandle(SystemHandle(m_hFolder));
+  for (const Handle old : m_hHeldOnTheWay) CloseHandle(SystemHandle(old));
+  m_hFolder = held.back();
+  held.pop_back();
+  m_hHeldOnTheWay = std::move(held);
   m_strPath = std::move(path);
   m_strFullPath = std::move(fullPath);
 }

@@ -1,10 +1,10 @@
-// Exclusive creation of one temporary file on Windows: CREATE_NEW, sharing nothing, recorded in
-// the table of own files before it exists (CFile::Open notes the handle it is open at).
+// Exclusive creation of one temporary file on Windows: made inside the open folder with
+// FILE_CREATE, sharing nothing, recorded in the table of own files before it exists and held by
+// its one handle from then on (own_files.h).
 #include "platform/core/fresh_file.h"
 
 #include "platform/core/path.h"
 #include "platform/core/win32/own_files.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
 // A new file here takes the permissions its folder hands down; neither the file it replaces nor
@@ -20,11 +20,10 @@ FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFi
   if (!RegisterOwnFile(fullPath)) CFileException::ThrowOsError(ERROR_TOO_MANY_OPEN_FILES, path);
   bool created;
   try {
-    created = file.Open(path, mode, error);
+    created = file.OpenIn(folder, name, mode, error);
   } catch (...) {
-    // Open ran out of memory, perhaps after creating the file under this fresh name.
+    // Open ran out of memory, perhaps after creating the file, which its handle then removes.
     ForgetOwnFile(fullPath);
-    DeleteFileW(SystemPath(path).c_str());
     throw;
   }
   if (created) return FreshFileOutcome::created;
