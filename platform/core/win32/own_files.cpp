@@ -44,10 +44,15 @@ Slot* FindSlot(const char* fullPath) {
   return nullptr;
 }
 
-// Answers FALSE, so that the next handler, in the end the system's, ends the program as it
-// would have ended without this one.
-BOOL WINAPI RemoveOwnFilesOnControlEvent(DWORD) {
+// Stops every rename, then ends the program as Windows' own handler would on Ctrl-C and
+// Ctrl-Break, whose status tells the caller that the command was interrupted (Wine's own
+// handler would end it with 0, the status of success); the program's files go as their handles
+// close. Other events are left to the next handler, in the end the system's.
+BOOL WINAPI StopOnControlEvent(DWORD event) {
   RemoveOwnFilesNow();
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  }
   return FALSE;
 }
 
@@ -124,7 +129,7 @@ bool MayPass(DWORD fault) {
 
 bool RegisterOwnFile(const char* fullPath) {
   static std::once_flag installed;
-  std::call_once(installed, [] { SetConsoleCtrlHandler(RemoveOwnFilesOnControlEvent, TRUE); });
+  std::call_once(installed, [] { SetConsoleCtrlHandler(StopOnControlEvent, TRUE); });
   // Made before the lock is taken: an exception from memory leaves the table as it was.
   std::string narrow = fullPath;
   const TableHold hold;

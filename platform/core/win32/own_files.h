@@ -13,7 +13,8 @@
 
 // Records fullPath as the program's own file, before the file is created. Answers FALSE when
 // the table is full. Thread-safe. The first call sets up the console control handler that calls
-// RemoveOwnFilesNow and then lets the program end as it would have.
+// RemoveOwnFilesNow and then ends the program, with STATUS_CONTROL_C_EXIT on Ctrl-C and
+// Ctrl-Break as Windows does, as the system does on the console's closing.
 bool RegisterOwnFile(const char* fullPath);
 // TRUE when fullPath is recorded.
 bool IsOwnFile(const char* fullPath);
