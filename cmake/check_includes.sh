@@ -43,7 +43,7 @@ find_kind() {
   case $1 in
     Q*) kind=qt ;;
     zlib.h) kind=zlib ;;
-    windows.h | shellapi.h | bcrypt.h | io.h | commctrl.h | commdlg.h | cderr.h | dlgs.h) kind=win32 ;;
+    windows.h | winternl.h | shellapi.h | bcrypt.h | io.h | commctrl.h | commdlg.h | cderr.h | dlgs.h) kind=win32 ;;
     gtest/* | gmock/*) kind=gtest ;;
     benchmark/*) kind=benchmark ;;
     # The C standard library's headers under their .h names.
