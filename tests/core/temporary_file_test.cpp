@@ -24,6 +24,17 @@ void OpenFolder(CFolder& folder, const std::string& path) {
   folder.Open(CString((path + kSeparator).c_str()), CString());
 }
 
+// What the program's own file holds, read as the program reads it: Windows keeps the file held
+// and shared with nobody until it is renamed or removed.
+std::string ReadOwnFile(const std::string& path) {
+  CFile file;
+  EXPECT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+  char bytes[64];
+  const unsigned count = file.Read(bytes, sizeof bytes);
+  file.Close();
+  return std::string(bytes, count);
+}
+
 TEST(TemporaryFile, NamesAreFreshBesideTheFolderAndTheFileTakesWhatIsWritten) {
   ScratchFolder scratch;
   CFolder folder;
@@ -41,8 +52,8 @@ TEST(TemporaryFile, NamesAreFreshBesideTheFolderAndTheFileTakesWhatIsWritten) {
   first.Write("written", 7);
   first.Close();
   second.Close();
-  EXPECT_EQ(ReadFileBytes(a), "written");
-  EXPECT_EQ(ReadFileBytes(b), "");
+  EXPECT_EQ(ReadOwnFile(a), "written");
+  EXPECT_EQ(ReadOwnFile(b), "");
   EXPECT_EQ(scratch.List().size(), 2u);
   CFile::Remove(a.c_str());
   CFile::Remove(b.c_str());
@@ -55,7 +66,15 @@ TEST(TemporaryFile, AFolderGoneSinceItWasOpenedFailsAsABadPathOfTheNameTried) {
   std::filesystem::create_directory(gone);
   CFolder folder;
   OpenFolder(folder, gone);
-  std::filesystem::remove(gone);
+  std::error_code refused;
+  std::filesystem::remove(gone, refused);
+#ifdef _WIN32
+  // Windows holds the open folder against removal.
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"gone"});
+  return;
+#endif
+  ASSERT_FALSE(refused) << refused.message();
   CFile file;
   const CaughtFileError error = CatchFileError([&] { CreateTemporaryFile(folder, file); });
   EXPECT_EQ(error.cause, CFileException::badPath);

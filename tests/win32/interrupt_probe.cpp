@@ -50,8 +50,10 @@ int wmain(int argc, wchar_t** argv) {
     if (!seen && WaitForSingleObject(child.hProcess, 1) == WAIT_OBJECT_0) break;
   }
   if (!seen) {
-    std::fputs("the command ended before its temporary file was seen: make the file larger\n",
-               stderr);
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    std::fprintf(stderr, "the command ended with status 0x%lx before its temporary file was seen\n",
+                 status);
     return 2;
   }
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
