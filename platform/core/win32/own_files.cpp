@@ -44,12 +44,15 @@ Slot* FindSlot(const char* fullPath) {
   return nullptr;
 }
 
+// Taken for good by the handler: the program ends once it returns, and its files with it.
+void StopRenamesForGood() { AcquireSRWLockExclusive(&tableLock); }
+
 // Stops every rename, then ends the program as Windows' own handler would on Ctrl-C and
 // Ctrl-Break, whose status tells the caller that the command was interrupted (Wine's own
 // handler would end it with 0, the status of success); the program's files go as their handles
 // close. Other events are left to the next handler, in the end the system's.
 BOOL WINAPI StopOnControlEvent(DWORD event) {
-  RemoveOwnFilesNow();
+  StopRenamesForGood();
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   }
@@ -253,9 +256,4 @@ void ForgetOwnFile(const char* fullPath) {
   slot->recorded = false;
   if (slot->handle != INVALID_HANDLE_VALUE)
     CloseHandle(std::exchange(slot->handle, INVALID_HANDLE_VALUE));
-}
-
-void RemoveOwnFilesNow() {
-  // Taken for good: the program ends once this returns, and its files with it.
-  AcquireSRWLockExclusive(&tableLock);
 }

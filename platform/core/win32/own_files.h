@@ -12,9 +12,10 @@
 #include "platform/win32/windows_api.h"
 
 // Records fullPath as the program's own file, before the file is created. Answers FALSE when
-// the table is full. Thread-safe. The first call sets up the console control handler that calls
-// RemoveOwnFilesNow and then ends the program, with STATUS_CONTROL_C_EXIT on Ctrl-C and
-// Ctrl-Break as Windows does, as the system does on the console's closing.
+// the table is full. Thread-safe. The first call sets up the console control handler that stops
+// every rename of an own file for good, so that each stays marked and goes as the program ends,
+// and then ends the program: with STATUS_CONTROL_C_EXIT on Ctrl-C and Ctrl-Break, as Windows
+// does, and as the system does on the console's closing.
 bool RegisterOwnFile(const char* fullPath);
 // TRUE when fullPath is recorded.
 bool IsOwnFile(const char* fullPath);
@@ -48,6 +49,3 @@ bool RemoveOwnFile(const char* fullPath);
 // Forgets fullPath, whose creation failed on the way: a file created meanwhile is removed as its
 // handle, which no CFile took, closes.
 void ForgetOwnFile(const char* fullPath);
-// Stops every rename of an own file for good, so that each stays marked for removal and goes
-// as the program ends: for the end of the program only, on any thread.
-void RemoveOwnFilesNow();
