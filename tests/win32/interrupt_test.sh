@@ -67,8 +67,10 @@ for row in "${cases[@]}"; do
     prepare "$command" "$target"
     (cd "$scratch/run" && exec "$wine" "$exe" -q "$command" "${force[@]}" "$argument") &
     pid=$!
+    # Once the temporary file holds data: a signal in the moment between its creation and its
+    # mark for removal, which no Windows program can defer, would leave it.
     for _ in $(seq 3000); do
-      compgen -G "$scratch/run/.tolvane-*" >/dev/null && break
+      [ -n "$(find "$scratch/run" -maxdepth 1 -name '.tolvane-*' -size +0c)" ] && break
       sleep 0.01
     done
     kill "-$signal" "$pid"
