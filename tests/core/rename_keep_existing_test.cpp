@@ -10,6 +10,7 @@
 #include "platform/core/temporary_file.h"
 #include "tests/support/caught_file_error.h"
 #include "tests/support/file_planted_at_rename.h"
+#include "tests/support/read_own_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST(RenameKeepExisting, AFileThatAppearsAtTheLastMomentIsNeverReplaced) {
   EXPECT_TRUE(error.thrown);
   EXPECT_TRUE(nameTaken);
   EXPECT_EQ(ReadFileBytes(scratch / "to"), "planted");
-  EXPECT_EQ(ReadFileBytes(temporary.str()), "ours");
+  EXPECT_EQ(ReadOwnFile(temporary.str()), "ours");
   CFile::RemoveIn(folder, temporaryName);
   EXPECT_EQ(scratch.List(), std::vector<std::string>{"to"});
 }

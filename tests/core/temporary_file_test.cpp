@@ -13,6 +13,7 @@
 #include "platform/core/file.h"
 #include "platform/core/folder.h"
 #include "tests/support/caught_file_error.h"
+#include "tests/support/read_own_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -22,17 +23,6 @@ constexpr int kOwnFileSlots = 64;
 
 void OpenFolder(CFolder& folder, const std::string& path) {
   folder.Open(CString((path + kSeparator).c_str()), CString());
-}
-
-// What the program's own file holds, read as the program reads it: Windows keeps the file held
-// and shared with nobody until it is renamed or removed.
-std::string ReadOwnFile(const std::string& path) {
-  CFile file;
-  EXPECT_TRUE(file.Open(path.c_str(), CFile::modeRead));
-  char bytes[64];
-  const unsigned count = file.Read(bytes, sizeof bytes);
-  file.Close();
-  return std::string(bytes, count);
 }
 
 TEST(TemporaryFile, NamesAreFreshBesideTheFolderAndTheFileTakesWhatIsWritten) {
