@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "app/command_line/command_line_options.h"
+#include "app/command_line/listing_text.h"
 #include "app/command_line/progress_line.h"
 #include "app/command_line/terminal_question.h"
+#include "app/commands/archive_listing.h"
+#include "app/commands/archive_test.h"
 #include "app/commands/failure_message.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
@@ -45,6 +49,10 @@ constexpr const char* kUsage =
     "                                               dir/report.zip\n"
     "       tolvane unzip [-f] [-q] [--] ARCHIVE...  extract the first entry of each ARCHIVE\n"
     "                                               into the archive's folder\n"
+    "       tolvane list [--] ARCHIVE...             list the entries of each ARCHIVE: size,\n"
+    "                                               compressed size, date, time and name\n"
+    "       tolvane test [-q] [--] ARCHIVE...        read every entry of each ARCHIVE through\n"
+    "                                               its CRC-32 check; nothing is written\n"
     "       tolvane --desktop zip|unzip [--] FILE...\n"
     "       tolvane ARCHIVE...                      as a file manager runs them: outcomes and\n"
     "                                               questions in message boxes; this unzips\n"
@@ -107,6 +115,42 @@ void UnzipNamedArchive(const CString& archive, CProgressObserver* progress,
     if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
     throw;
   }
+}
+
+// Lists archive on out, under a line that names it when several archives are listed.
+void ListNamedArchive(const CString& archive, bool named, std::FILE* out) {
+  try {
+    const std::string listing = ListingText(ListArchive(archive));
+    if (named) std::fprintf(out, "Archive:  %s\n", PrintableText(archive.str()).c_str());
+    std::fputs(listing.c_str(), out);
+  } catch (CZipException* error) {
+    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
+    throw;
+  }
+}
+
+// Tests archive: one line on out when every entry passed, unless quiet; else the first failed
+// entry's message and the count on err, and the failure status.
+int TestNamedArchive(const CString& archive, bool quiet, std::FILE* out, std::FILE* err,
+                     CProgressObserver* progress) {
+  ArchiveTestOutcome outcome;
+  try {
+    outcome = TestArchive(archive, progress);
+  } catch (CZipException* error) {
+    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
+    throw;
+  }
+  const std::string name = PrintableText(archive.str());
+  if (outcome.failedEntries == 0) {
+    if (!quiet) {
+      std::fprintf(out, "%s: %" PRIu64 " %s tested, no errors.\n", name.c_str(), outcome.entries,
+                   outcome.entries == 1 ? "entry" : "entries");
+    }
+    return kExitSuccess;
+  }
+  std::fprintf(err, "tolvane: %s (%" PRIu64 " of %" PRIu64 " entries failed)\n",
+               outcome.firstFailure.c_str(), outcome.failedEntries, outcome.entries);
+  return kExitFailure;
 }
 
 // The words of a usage error come from the arguments, which may hold anything.
@@ -173,20 +217,27 @@ int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
   CProgressObserver* observer = progress ? &*progress : nullptr;
   CTerminalQuestion question(watched, progress ? &*progress : nullptr);
   CReplaceQuestion* asked = options.force ? nullptr : &question;
-  const bool zip = options.command == "zip";
+  const std::string& command = options.command;
+  const bool zip = command == "zip";
   CZipCall call(observer, zip ? ZipThreads(options) : 1, asked);
   int status = kExitSuccess;
   const size_t count = options.operands.size();
   for (size_t k = 0; k < count; ++k) {
     const CString& operand = options.operands[k];
     if (progress) progress->SetPlace(k + 1, count);
+    int tested = kExitSuccess;
     const int outcome = Run(err, progress, [&] {
       if (zip) {
         call.Zip(operand);
+      } else if (command == "list") {
+        ListNamedArchive(operand, count > 1, out);
+      } else if (command == "test") {
+        tested = TestNamedArchive(operand, options.quiet, out, err, observer);
       } else {
         UnzipNamedArchive(operand, observer, asked);
       }
     });
+    if (tested != kExitSuccess) status = tested;
     if (outcome != kExitSuccess) status = outcome;
   }
   if (zip && status == kExitSuccess && !options.quiet) std::fputs("Add to zip finished.\n", out);
@@ -201,8 +252,13 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
       return ReportUsageError(err, "unknown command '" + options.operands[0].str() + "'");
     }
   } else if (options.operands.empty()) {
-    return ReportUsageError(err, options.command == "zip" ? "zip needs at least one file"
-                                                          : "unzip needs at least one archive");
+    return ReportUsageError(err, options.command == "zip"
+                                     ? std::string("zip needs at least one file")
+                                     : options.command + " needs at least one archive");
+  }
+  const bool readsOnly = options.command == "list" || options.command == "test";
+  if (readsOnly && options.desktop) {
+    return ReportUsageError(err, "the desktop's forms are zip and unzip, not " + options.command);
   }
   if (!options.desktop && !options.command.empty()) return RunEach(options, out, err);
   // The desktop's forms ask in a box whether a file may be replaced.

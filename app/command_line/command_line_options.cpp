@@ -116,7 +116,7 @@ class Parser {
   void AddOperand(const std::string& word) {
     if (!m_commandTaken) {
       m_commandTaken = true;
-      if (word == "zip" || word == "unzip") {
+      if (word == "zip" || word == "unzip" || word == "list" || word == "test") {
         m_options.command = word;
         return;
       }

@@ -16,7 +16,7 @@ struct CommandLineOptions {
   // Zip's deflate threads (-j, --jobs): 0 for one per processor; none given: the default.
   std::optional<unsigned> jobs;
   bool desktop = false;  // outcomes in message boxes, as when a file manager starts the program
-  // The first operand: "zip", "unzip", or empty when there is none.
+  // The first operand: "zip", "unzip", "list", "test", or empty when there is none.
   std::string command;
   // The operands after the command.
   std::vector<CString> operands;

@@ -26,11 +26,13 @@ expect() {
   [ "$got" = "$expected" ] || fail "completing '$*': '$got', not '$expected'"
 }
 
-expect "unzip zip" tolvane ""
+expect "list test unzip zip" tolvane ""
 expect "unzip" tolvane u
 expect "--quiet" tolvane --q
 expect "--desktop" tolvane --desktop zip --d
 expect "-c.zip a.zip sub" tolvane unzip ""
+expect "-c.zip a.zip sub" tolvane list ""
+expect "-c.zip a.zip sub" tolvane -q test ""
 expect "-c.zip a.zip b.txt sub" tolvane zip ""
 expect "-c.zip" tolvane zip -- -
 expect "-c.zip a.zip sub" tolvane -q unzip b.txt ""
@@ -40,8 +42,8 @@ expect "-- --desktop --force --help --jobs --quiet --version -f -h -j -q" tolvan
 expect "0 1 2 4 8" tolvane zip -j ""
 expect "4" tolvane --jobs 4
 # After an option and its value come the commands, then the command's files.
-expect "unzip zip" tolvane -j 4 ""
-expect "unzip zip" tolvane -qj 4 ""
-expect "unzip zip" tolvane --jobs 2 -f ""
+expect "list test unzip zip" tolvane -j 4 ""
+expect "list test unzip zip" tolvane -qj 4 ""
+expect "list test unzip zip" tolvane --jobs 2 -f ""
 expect "-c.zip a.zip b.txt sub" tolvane -j 4 zip ""
 expect "-c.zip a.zip sub" tolvane -f --jobs 1 unzip ""
