@@ -24,9 +24,9 @@ class CReplacementFile {
   // (it starts with within), then each folder between within and destination inside the one
   // before, never through a symbolic link (CFolder::Open). Checks there that destination may be
   // replaced (RequireReplaceable), then creates the temporary file exclusively in that folder
-  // and leaves it open for writing in File(). The file gets the permissions of the file it
-  // replaces, or those of a new file, less every bit that widestPermissions lacks
-  // (CreateTemporaryFile). Everything the object does later is done in the folder it holds,
+  // and leaves it open for writing in File(). The file gets the permissions of a new file,
+  // narrowed by those of the file it replaces and by widestPermissions, and belongs to the user
+  // who runs the command (CreateTemporaryFile). Everything the object does later is done in the folder it holds,
   // wherever its path leads by then. Throws CFileException naming destination when a step fails
   // (a missing folder: bad path; a folder that may not be written, or a link swapped in for a
   // folder below within: access denied); nothing has been created then.

@@ -13,10 +13,10 @@
 // by random letters and digits and ".tmp", and opens it into file with write access; an
 // existing file is never opened, not even through a symbolic link. The file has the mode 0600
 // until CFile::Rename moves it; the permissions it then gets, and that attribute words are
-// applied to, start from those of the regular file named replaces in folder (whose owner and
-// group it also takes where the process may give them), or from 0666 less the umask when there
-// is none; either way they keep no permission bit that widest lacks, so that a file made from a
-// private one need not be readable by more users than its source. Answers the path it created,
+// applied to, start from 0666 less the umask, narrowed by those of the regular file named
+// replaces in folder (never widened by them) and by widest, so that a file made from a private
+// one need not be readable by more users than its source. It belongs to the process's user and
+// group, never to the owner of the file it replaces. Answers the path it created,
 // folder.GetPath() followed by the name.
 // Throws CFileException with the path tried when the file cannot be created (a folder that may
 // not be written: access denied), access denied when every one of many fresh names is found

@@ -50,7 +50,7 @@ TEST(ReplacementFileTest, TemporaryFileLiesBesideTheDestinationAndIsPrivate) {
   EXPECT_TRUE(folder.List().empty());
 }
 
-TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsAndAReplacedOneKeepsItsOwn) {
+TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsNarrowedNeverWidenedByTheReplacedOne) {
   struct Row {
     const char* what;
     mode_t old;  // 0: no file before
@@ -62,9 +62,12 @@ TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsAndAReplacedOneKeepsIts
       {"new under 022", 0, 022, 0644},
       {"new under 077", 0, 077, 0600},
       {"0600 under 022", 0600, 022, 0600},
-      {"0640 under 077", 0640, 077, 0640},
-      {"0755 under 077", 0755, 077, 0755},
-      {"setuid dropped", 04755, 022, 0755},
+      {"0640 under 022", 0640, 022, 0640},
+      {"0640 under 077", 0640, 077, 0600},
+      {"0666 under 022: not widened", 0666, 022, 0644},
+      {"0777 under 002: not widened", 0777, 002, 0664},
+      {"0755 under 022: no execute carried over", 0755, 022, 0644},
+      {"setuid dropped", 04755, 022, 0644},
       {"new, at most 0600", 0, 022, 0600, 0600},
       {"new, at most 0751", 0, 002, 0640, 0751},
       {"0664 replaced, at most 0740", 0664, 022, 0640, 0740},

@@ -12,6 +12,7 @@ set(app_test_posix_sources
   command_line_terminal_test.cpp
   command_line_test.cpp
   no_clobber_test.cpp
+  planted_name_test.cpp
   replacement_file_test.cpp
   swapped_folder_test.cpp
   swapped_temporary_test.cpp

@@ -222,8 +222,8 @@ TEST(ZipCommandTest, ExistingArchiveIsReplaced) {
 }
 
 // The archive of a file gives its group and others no permission that the file does not give
-// them: a new archive has 0666 less the umask less those, a replaced one keeps its own
-// permissions less those. The owner's own permissions stay: they publish nothing, and a
+// them: an archive has 0666 less the umask less those, and a replaced archive's permissions
+// narrow it further, never widen it. The owner's own permissions stay: they publish nothing, and a
 // read-only source would otherwise give an archive that cannot be replaced.
 TEST(ZipCommandTest, ArchiveIsNoWiderThanItsSource) {
   struct Row {
@@ -237,7 +237,8 @@ TEST(ZipCommandTest, ArchiveIsNoWiderThanItsSource) {
       {0755, 022, 0, 0644},    {0444, 022, 0, 0644},    {0666, 002, 0, 0664},
       {0644, 077, 0, 0600},    {0600, 000, 0, 0600},    {04755, 022, 0, 0644},
       {0400, 022, 0, 0600},    {0600, 022, 0644, 0600}, {0640, 022, 0664, 0640},
-      {0644, 077, 0644, 0644}, {0644, 022, 0600, 0600}, {0755, 022, 0755, 0755},
+      {0644, 077, 0644, 0600}, {0644, 022, 0600, 0600}, {0755, 022, 0755, 0644},
+      {0644, 022, 0666, 0644}, {0600, 022, 0666, 0600},
       {0400, 022, 0644, 0600},
   };
   for (const Row& row : rows) {

@@ -13,14 +13,11 @@
 
 namespace {
 
-bool ChangeOwner(int descriptor, uid_t owner, gid_t group) {
-  return fchown(descriptor, owner, group) == 0;
-}
-
 // Completes the record of the file just created at descriptor as the program's own, with the
-// permissions it starts from: those of the regular file at replaces, whose owner and group it also
-// takes as far as the process may give them away, or those of a new file, less every bit that
-// widest lacks; replaces is a name in folder. Answers 0 or the errno.
+// permissions it starts from: those of a new file (0666 less the umask), narrowed by those of the
+// regular file at replaces, a name in folder, and by widest. The file stays the process's own,
+// owner and group: in a shared folder the file it replaces may be someone else's, planted there
+// to be handed what the command writes. Answers 0 or the errno.
 int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const char* replaces,
                   uint32_t widest) {
   struct stat created {};
@@ -29,20 +26,12 @@ int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const cha
   own.device = static_cast<uint64_t>(created.st_dev);
   own.inode = static_cast<uint64_t>(created.st_ino);
   own.umask = ProcessUmask();
-  own.startPermissions = 0666 & ~own.umask;
+  own.startPermissions = 0666 & ~own.umask & widest;
   struct stat replaced {};
   if (replaces != nullptr && fstatat(folder, replaces, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(replaced.st_mode)) {
-    own.startPermissions = replaced.st_mode & 0777;
-    // Only root may give a file away; anyone may give it a group of their own. Where neither
-    // is allowed the file stays the process's, which is no failure.
-    const bool givenAway = replaced.st_uid != created.st_uid &&
-                           ChangeOwner(descriptor, replaced.st_uid, replaced.st_gid);
-    if (!givenAway && replaced.st_gid != created.st_gid) {
-      ChangeOwner(descriptor, static_cast<uid_t>(-1), replaced.st_gid);
-    }
+    own.startPermissions &= replaced.st_mode & 0777;
   }
-  own.startPermissions &= widest;
   own.finalPermissions = own.startPermissions;
   UpdateOwnFile(fullPath, own);
   return 0;
