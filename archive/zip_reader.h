@@ -56,6 +56,10 @@ class CZipReader : public CZipFileBase {
   // current. Throws CFileException when the file cannot be opened, read or positioned, and
   // ZIPERR_BAD_ARCHIVE (badZipFile) for a file that is not a valid single-disk archive.
   explicit CZipReader(const char* path);
+  // Reads the archive open in archive, a file with read access, which the reader takes over
+  // (CFile::TakeOver; archive is closed afterwards), as the path's constructor does the archive
+  // it opens: nothing is opened by name. Throws as that constructor does.
+  explicit CZipReader(CFile& archive);
   // Releases an open entry without the CRC test and frees what zlib still holds.
   ~CZipReader() override;
 
@@ -108,6 +112,8 @@ class CZipReader : public CZipFileBase {
 
  private:
   void Open(const char* path);
+  // Finds and checks the end record of the open archive and makes the first entry current.
+  void ReadDirectoryPlace();
   // The file position of the end record: the candidate nearest the end of the file whose
   // comment ends there, else the nearest whose comment ends before it; ZIPERR_BAD_ARCHIVE when
   // the last 65535 + 22 bytes hold neither.

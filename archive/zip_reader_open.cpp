@@ -36,11 +36,22 @@ CZipReader::CZipReader(const char* path) {
   Open(path);
 }
 
+CZipReader::CZipReader(CFile& archive) {
+  m_bWriting = false;
+  m_pStorage = &m_storage.file;
+  m_storage.file.TakeOver(archive);
+  ReadDirectoryPlace();
+}
+
 CZipReader::~CZipReader() { ReleaseReadEntry(); }
 
 void CZipReader::Open(const char* path) {
   if (!IsClosed()) return;
   OpenStorage(m_storage.file, path, CFile::modeRead | CFile::shareDenyWrite);
+  ReadDirectoryPlace();
+}
+
+void CZipReader::ReadDirectoryPlace() {
   const uint64_t end = LocateEndRecord();
   const ZipEndRecordFields fields = ReadEndRecord(end);
   ZipCentralDirPlace plain;

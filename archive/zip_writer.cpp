@@ -69,6 +69,12 @@ CZipWriter::CZipWriter(const char* path, bool append) {
   Open(path, append);
 }
 
+CZipWriter::CZipWriter(CFile& archive) {
+  m_pStorage = &m_storage.file;
+  m_storage.file.TakeOver(archive);
+  m_storage.file.SeekToEnd();
+}
+
 CZipWriter::~CZipWriter() = default;
 
 void CZipWriter::Open(const char* path, bool append) {

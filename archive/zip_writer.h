@@ -25,6 +25,11 @@ class CZipWriter : public CZipFileBase {
   // opens an existing file and writes behind its last byte (a missing file fails). Throws the
   // platform's CFileException when the file cannot be opened.
   CZipWriter(const char* path, bool append);
+  // Writes the archive into archive, an open file with write access, which the writer takes
+  // over (CFile::TakeOver; archive is closed afterwards): behind its last byte, as append TRUE
+  // does, so an empty file becomes an archive of its own. Nothing is opened by name. Throws the
+  // platform's CFileException when the file cannot be positioned.
+  explicit CZipWriter(CFile& archive);
   // Releases everything without finishing the archive: an unclosed writer leaves no central
   // directory.
   ~CZipWriter() override;

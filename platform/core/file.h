@@ -30,6 +30,19 @@ struct CFileStatus {
   CString m_szFullName;
 };
 
+// What the system says of an open file that changes whenever its content may have: which file
+// it is (device and inode on POSIX, volume serial number and file index on Windows), its size,
+// and its last-write and change times in the system's finest unit (a status change on POSIX,
+// any change of data or attributes on Windows), which no user can set back.
+struct CFileVersion {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  uint64_t size = 0;
+  int64_t written = 0;
+  int64_t changed = 0;
+  bool operator==(const CFileVersion&) const = default;
+};
+
 class CFile : private FileChannel {
  public:
   // Mode words. Access and creation are honoured everywhere; the share flags on Windows only:
@@ -75,9 +88,20 @@ class CFile : private FileChannel {
   bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
   // Opens name, a file in the open folder, as Open does the path folder.GetPath() + name, which
   // the file records and failures name; the file is found in that folder whatever has become of
-  // the path that led to it.
+  // the path that led to it. A symbolic link (a reparse point on Windows) at name is never
+  // followed: opening one fails with access denied, whoever put it there.
   bool OpenIn(const CFolder& folder, const char* name, unsigned flags,
               CFileException* error = nullptr);
+  // Takes over the open file other, which is closed afterwards without its handle being closed:
+  // this file, closed first if it was open, then holds other's handle under other's path, at
+  // other's position, with other's gathered bytes handed on. Throws CFileException with other's
+  // path when handing them on fails; nothing changes then.
+  void TakeOver(CFile& other);
+  // Opens copy, closed first if it was open, on this open file through a handle of its own under
+  // the same path: no name is looked up, so copy holds this very file whatever becomes of its
+  // name, and keeps it when this one is closed. Throws CFileException with the path when the
+  // system refuses a handle (too many open files).
+  void Duplicate(CFile& copy) const;
 
   // Reads up to count bytes at the position; returns how many were read (0 at the end). A read
   // error throws CFileException; the bytes this Read took before it are lost to the caller,
@@ -106,6 +130,10 @@ class CFile : private FileChannel {
   // Fills status from the open file; the size counts bytes still in the write buffer. Answers
   // FALSE, with status zeroed, when that fails.
   bool GetStatus(CFileStatus& status) const;
+
+  // Fills version from the open file as the system sees it (bytes still in the write buffer
+  // are not counted). Throws CFileException with the path when the query fails.
+  void GetVersion(CFileVersion& version) const;
 
   // Gives the open file the status's last-access and last-write times, after handing buffered
   // bytes on so that they cannot change the last-write time again. An invalid time value (-1)
@@ -138,6 +166,19 @@ class CFile : private FileChannel {
   // IsNameTaken() is TRUE, and from stays where it was.
   static void RenameIn(const CFolder& folder, const char* from, const char* to,
                        RenameMode mode = replaceExisting);
+  // Renames this open file, named from in the open folder, to to in that folder, replacing a
+  // file there, and closes it. The name from must still hold this very file; when it is one of
+  // the program's own temporary files (by the full path followed by from) the file first gets its
+  // final permissions and, when it replaces a regular file, goes out to the disk, as Rename says.
+  // After the rename to names this file, or another that replaced it a moment later (a second
+  // command making the same file), which is no failure; this file is then no longer linked
+  // anywhere. Throws CFileException with the full path of from when the rename fails, and access
+  // denied when from held anything else, or when what the rename moved is not this file (which
+  // is then still linked elsewhere, moved aside by someone who may write the folder); the file is
+  // closed in every case. With keepExisting, a file at to makes the rename fail as RenameIn says,
+  // and from stays where it was.
+  void RenameOpenFile(const CFolder& folder, const char* from, const char* to,
+                      RenameMode mode = replaceExisting);
   // Removes the file at path. One of the program's own temporary files is removed only while
   // path still names it; a name that holds anything else by now is left alone.
   static void Remove(const char* path);
@@ -150,9 +191,10 @@ class CFile : private FileChannel {
   // The system's error number for an operation on a file that is not open.
   static const int kNotOpenError;
 
-  // Open's work, name being found in folder (a CFolder handle, or the current directory's).
-  bool OpenRelative(intptr_t folder, const char* name, const char* path, unsigned flags,
-                    CFileException* error);
+  // Open's work, name being found in folder (a CFolder handle, or the current directory's);
+  // a symbolic link at name is followed only with followLink.
+  bool OpenRelative(intptr_t folder, bool followLink, const char* name, const char* path,
+                    unsigned flags, CFileException* error);
   [[noreturn]] void Fail(int error) const;
   // Takes handle as the open file, under its full path, with empty buffers at position 0.
   void Opened(Handle handle, CString fullPath);

@@ -21,6 +21,22 @@ void CFile::Opened(Handle handle, CString fullPath) {
   m_buffer.Release();
 }
 
+void CFile::TakeOver(CFile& other) {
+  if (&other == this) return;
+  // Everything that can fail comes first, while both files are as they were: other's system
+  // position goes back to its logical one behind a read-ahead block.
+  other.Flush();
+  other.m_buffer.LeaveBlock(other);
+  const uint64_t position = other.m_buffer.Position();
+  Abort();
+  m_hFile = std::exchange(other.m_hFile, hFileNull);
+  m_strFilePath = std::move(other.m_strFilePath);
+  other.m_strFilePath = CString();
+  other.m_buffer.Release();
+  m_buffer.Release();
+  m_buffer.MovedTo(position);
+}
+
 void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFilePath); }
 
 void CFile::Flush() { HandOn(); }

@@ -29,6 +29,13 @@ class CFolder {
   // (someone swapped it in) or may not be searched, and the system's cause otherwise; bad path
   // also when the full path is too long.
   void Open(const CString& base, const CString& below);
+  // Opens each folder of below (relative, parts separated by '/', none of them "." or "..";
+  // ending with '/' or empty) one by one inside the open folder parent, as Open does below base,
+  // none of them through a symbolic link or a reparse point; with below empty, the parent itself
+  // through a handle of its own. Nothing is looked up by the parent's path, so the folder is found
+  // in the parent whatever has become of that path. GetPath() is then parent.GetPath() + below.
+  // Throws CFileException with the path of the folder that fails, as Open does.
+  void OpenBelow(const CFolder& parent, const CString& below);
 
   // The folder's path as given to Open, ending with the separator unless empty.
   const CString& GetPath() const { return m_strPath; }
@@ -39,6 +46,9 @@ class CFolder {
   Handle m_hFolder = hFolderNull;
 
  private:
+  // Holds handle, closing the folder held before, under path and fullPath.
+  void Hold(Handle handle, CString path, CString fullPath);
+
   CString m_strPath;
   CString m_strFullPath;
   // The folders from base to the one before this, held as long as this one is: Win32 keeps

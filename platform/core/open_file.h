@@ -8,3 +8,5 @@
 // otherwise it is deleted. When Open itself runs out of memory, that failure travels on and
 // the prepared exception is freed.
 void OpenFileOrThrow(CFile& file, const char* path, unsigned flags);
+// The same for name in the open folder, with CFile::OpenIn.
+void OpenFileInOrThrow(CFile& file, const CFolder& folder, const char* name, unsigned flags);

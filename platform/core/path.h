@@ -44,3 +44,5 @@ bool IsNameMisreadBySystem(const CString& name);
 // The folder that holds path, drive included: everything up to and including the last
 // separator, or empty when there is none ("C:\data\x.zip" gives "C:\data\").
 CString FolderOf(const char* path);
+// The last part of path, behind its last separator (all of it when it has none).
+CString NameOf(const CString& path);

@@ -1,4 +1,4 @@
-// FolderOf: the drive and the folder of SplitPath together.
+// FolderOf, the drive and the folder of SplitPath together, and NameOf, what follows them.
 #include "platform/core/path.h"
 
 CString FolderOf(const char* path) {
@@ -7,3 +7,5 @@ CString FolderOf(const char* path) {
   SplitPath(path, &drive, &folder);
   return folder.IsEmpty() ? CString() : drive + folder;
 }
+
+CString NameOf(const CString& path) { return path.Mid(FindLastSeparator(path) + 1); }

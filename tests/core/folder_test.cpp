@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/core/file.h"
 #include "platform/core/path_kind.h"
@@ -90,6 +91,43 @@ TEST(Folder, FilesAreMadeRenamedAndRemovedInTheFolderOpenedWhateverItsPathBecome
   CFile::RemoveIn(folder, "b");
   EXPECT_EQ(GetPathKind((tree.folder / "moved/b").c_str()), PathKind::missing);
   EXPECT_TRUE(tree.elsewhere.List().empty());
+}
+
+// A folder opened below an open one is found from the parent's handle: the parent's path
+// changed for a link to elsewhere after it was opened leads nowhere but into the folder opened.
+TEST(Folder, OpenBelowStartsFromTheParentsHandleNotItsPath) {
+  const Tree tree;
+  CFolder parent;
+  parent.Open(tree.Base().c_str(), "real/");
+  ASSERT_EQ(std::rename((tree.folder / "real").c_str(), (tree.folder / "moved").c_str()), 0);
+  ASSERT_EQ(symlink(tree.elsewhere.path().c_str(), (tree.folder / "real").c_str()), 0);
+  ASSERT_EQ(mkdir((tree.elsewhere / "inner").c_str(), 0755), 0);
+
+  for (const char* below : {"", "inner/"}) {
+    SCOPED_TRACE(below);
+    CFolder folder;
+    folder.OpenBelow(parent, below);
+    EXPECT_EQ(std::string(folder.GetPath()), tree.Base() + "real/" + below);
+    EXPECT_EQ(std::string(folder.GetFullPath()), tree.Base() + "real/" + below);
+    CFile file;
+    ASSERT_TRUE(file.OpenIn(folder, "made", CFile::modeCreate | CFile::modeWrite));
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(tree.folder / "moved/" + below + "made"), "");
+  }
+  EXPECT_EQ(tree.elsewhere.List(), std::vector<std::string>{"inner"});
+  EXPECT_FALSE(PathExists(tree.elsewhere / "inner/made"));
+}
+
+TEST(Folder, OpenBelowRefusesALinkOnTheWay) {
+  const Tree tree;
+  CFolder parent;
+  parent.Open(tree.Base().c_str(), "real/");
+  CFolder folder;
+  const CaughtFileError error = CatchFileError([&] { folder.OpenBelow(parent, "jump/"); });
+  EXPECT_EQ(error.cause, CFileException::accessDenied);
+  EXPECT_EQ(error.osError, ELOOP);
+  EXPECT_EQ(error.fileName, tree.Base() + "real/jump/");
+  EXPECT_EQ(folder.m_hFolder, CFolder::hFolderNull);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ set(core_test_sources
 set(core_test_posix_sources
   file_attributes_test.cpp
   file_exception_test.cpp
+  file_handle_test.cpp
   file_open_test.cpp
   file_read_error_test.cpp
   file_status_test.cpp

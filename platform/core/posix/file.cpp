@@ -79,33 +79,82 @@ bool NamesOwnFile(int folder, const char* name, const OwnFile& own) {
          static_cast<uint64_t>(status.st_ino) == own.inode;
 }
 
+bool SameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// TRUE when name in folder itself, not followed, is the file whose status held is.
+bool NamesFile(int folder, const char* name, const struct stat& held) {
+  struct stat status {};
+  return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(status, held);
+}
+
 // An open of an own file's name that meets a link or another file is refused as the name not
 // being ours to use.
 int OwnFileOpenError(int error) { return error == ELOOP ? EACCES : error; }
 
-// Readies the own file from (known as fromPath) for its rename over to, both names in folder,
-// through a descriptor opened on from that is checked to be the file: when it replaces a
-// regular file its data goes to the disk first; then it gets its final permissions, last, since
-// they may forbid reading it. Answers 0 or the errno.
-int ReadyOwnFileForRename(int folder, const char* from, const char* to, const char* fromPath,
+// Readies the own file open at descriptor, whose status held is, for its rename over to in
+// folder: when it replaces a regular file its data goes to the disk first, so that a crash
+// cannot leave an empty file in place of the old one; then it gets its final permissions. Answers
+// 0 or the errno.
+int ReadyOwnFileForRename(int descriptor, const struct stat& held, int folder, const char* to,
                           const OwnFile& own) {
-  int fault = InjectedFileFault(FileOperation::sync, fromPath);
-  if (fault != 0) return fault;
-  const int descriptor = ::openat(folder, from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) return OwnFileOpenError(errno);
-  mode_t mode = 0;
-  if (!HoldsOwnFile(descriptor, own, &mode)) fault = EACCES;
+  if (!S_ISREG(held.st_mode) || static_cast<uint64_t>(held.st_dev) != own.device ||
+      static_cast<uint64_t>(held.st_ino) != own.inode) {
+    return EACCES;
+  }
   struct stat replaced {};
-  if (fault == 0 && fstatat(folder, to, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(replaced.st_mode) && fdatasync(descriptor) != 0) {
-    fault = errno;
+  if (fstatat(folder, to, &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced.st_mode) &&
+      fdatasync(descriptor) != 0) {
+    return errno;
   }
-  if (fault == 0 && (mode & 07777) != own.finalPermissions &&
+  if ((held.st_mode & 07777) != own.finalPermissions &&
       fchmod(descriptor, static_cast<mode_t>(own.finalPermissions)) != 0) {
-    fault = errno;
+    return errno;
   }
-  ::close(descriptor);
-  return fault;
+  return 0;
+}
+
+// Renames from to to, both in folder, unless to holds a file: answers 0 or the errno, EEXIST
+// for a name taken. The check and the rename are one step of the kernel's; a file system that
+// cannot do that step gets the same promise from a hard link, which never replaces a name.
+int RenameWithoutReplacing(int folder, const char* from, const char* to) {
+  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::linkat(folder, from, folder, to, 0) != 0) return errno;
+  return ::unlinkat(folder, from, 0) == 0 ? 0 : errno;
+}
+
+// Renames from to to, both in folder, as mode says: answers 0 or the errno.
+int RenameAs(CFile::RenameMode mode, int folder, const char* from, const char* to) {
+  if (mode == CFile::keepExisting) return RenameWithoutReplacing(folder, from, to);
+  return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+}
+
+// Renames from to to as mode says, both in folder, from being the file open at descriptor and
+// fromPath its full path, which the table of own files knows. The checks go by what the
+// descriptor holds, never by a name alone. Answers 0 or the errno.
+int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
+                   const char* fromPath, CFile::RenameMode mode) {
+  OwnFile own;
+  const bool ownFile = FindOwnFile(fromPath, &own);
+  int fault = ownFile ? InjectedFileFault(FileOperation::sync, fromPath) : 0;
+  struct stat held {};
+  if (fault == 0 && fstat(descriptor, &held) != 0) fault = errno;
+  if (fault == 0 && !NamesFile(folder, from, held)) fault = EACCES;
+  if (fault == 0 && ownFile) fault = ReadyOwnFileForRename(descriptor, held, folder, to, own);
+  if (fault == 0) fault = InjectedFileFault(FileOperation::rename, fromPath);
+  if (fault == 0) fault = RenameAs(mode, folder, from, to);
+  if (fault != 0) return fault;
+  // The name from is free now, and no longer ours to remove.
+  if (ownFile) ForgetOwnFile(fromPath);
+  if (NamesFile(folder, to, held)) return 0;
+  // Another command that makes the same file may have renamed its own over ours a moment later:
+  // ours is then linked nowhere. Ours still linked somewhere means that someone moved it aside
+  // before the rename, which then moved what they put under its name.
+  struct stat now {};
+  if (fstat(descriptor, &now) != 0) return errno;
+  return now.st_nlink == 0 ? 0 : EACCES;
 }
 
 // Empties the regular file open at descriptor if it holds data; answers 0 or the errno.
@@ -126,33 +175,21 @@ bool IsReadOnlyFile(int folder, const char* name) {
 
 int Descriptor(CFile::Handle handle) { return static_cast<int>(handle); }
 
-// Renames from to to, both in folder, unless to holds a file: answers 0 or the errno, EEXIST
-// for a name taken. The check and the rename are one step of the kernel's; a file system that
-// cannot do that step gets the same promise from a hard link, which never replaces a name.
-int RenameWithoutReplacing(int folder, const char* from, const char* to) {
-  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (::linkat(folder, from, folder, to, 0) != 0) return errno;
-  return ::unlinkat(folder, from, 0) == 0 ? 0 : errno;
-}
-
-// Renames from to to, both in folder, as mode says; fromPath is from's full path.
+// Renames from to to, both in folder, as mode says; fromPath is from's full path. One of the
+// program's own files is renamed through a descriptor opened on its name without following a
+// link.
 void RenameRelative(int folder, const char* from, const char* to, const char* fromPath,
                     CFile::RenameMode mode) {
   OwnFile own;
-  const bool ownFile = FindOwnFile(fromPath, &own);
-  int fault = ownFile ? ReadyOwnFileForRename(folder, from, to, fromPath, own) : 0;
-  if (fault == 0) fault = InjectedFileFault(FileOperation::rename, fromPath);
-  if (fault == 0 && mode == CFile::keepExisting) {
-    fault = RenameWithoutReplacing(folder, from, to);
-  } else if (fault == 0 && ::renameat(folder, from, folder, to) != 0) {
-    fault = errno;
-  }
-  if (fault == 0 && ownFile) {
-    // The name from is free now; should to hold anything but our file, someone swapped it in
-    // before the rename, and the rename moved that.
-    ForgetOwnFile(fromPath);
-    if (!NamesOwnFile(folder, to, own)) fault = EACCES;
+  int fault = 0;
+  if (FindOwnFile(fromPath, &own)) {
+    const int descriptor = ::openat(folder, from, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    fault = descriptor < 0 ? OwnFileOpenError(errno)
+                           : RenameHeldFile(descriptor, folder, from, to, fromPath, mode);
+    if (descriptor >= 0) ::close(descriptor);
+  } else {
+    fault = InjectedFileFault(FileOperation::rename, fromPath);
+    if (fault == 0) fault = RenameAs(mode, folder, from, to);
   }
   if (fault != 0) CFileException::ThrowOsError(fault, fromPath);
 }
@@ -180,16 +217,17 @@ void RemoveRelative(int folder, const char* name, const char* path) {
 }  // namespace
 
 bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
-  return OpenRelative(AT_FDCWD, path, path, flags, error);
+  return OpenRelative(AT_FDCWD, true, path, path, flags, error);
 }
 
 bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFileException* error) {
   const CString path = folder.GetPath() + name;
-  return OpenRelative(folder.m_hFolder, name, path, flags, error);
+  // No name at all is the folder itself, which a reader is refused as a folder.
+  return OpenRelative(folder.m_hFolder, false, *name == '\0' ? "." : name, path, flags, error);
 }
 
-bool CFile::OpenRelative(intptr_t folder, const char* name, const char* path, unsigned flags,
-                         CFileException* error) {
+bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, const char* path,
+                         unsigned flags, CFileException* error) {
   Abort();
   int fault = InjectedFileFault(FileOperation::open, path);
   // A create that truncates changes the file as much as a write does, whatever the access.
@@ -208,9 +246,11 @@ bool CFile::OpenRelative(intptr_t folder, const char* name, const char* path, un
   int descriptor = hFileNull;
   if (fault == 0) {
     const mode_t created = (flags & modeCreatePrivate) != 0 ? 0600 : 0666;
-    descriptor =
-        ::openat(in, name, ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags), created);
-    if (descriptor < 0) fault = ownFile ? OwnFileOpenError(errno) : errno;
+    const int system =
+        (ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags)) | (followLink ? 0 : O_NOFOLLOW);
+    descriptor = ::openat(in, name, system, created);
+    // A link where none may be followed is refused as the name not being ours to open.
+    if (descriptor < 0) fault = ownFile || !followLink ? OwnFileOpenError(errno) : errno;
     // A socket cannot be opened at all (ENXIO): it is refused as every other non-file is.
     if (fault == ENXIO && AccessOf(flags) == modeRead) fault = ENODEV;
   }
@@ -359,6 +399,24 @@ void CFile::RenameIn(const CFolder& folder, const char* from, const char* to, Re
     CFileException::ThrowOsError(ENAMETOOLONG, folder.GetPath() + from);
   }
   RenameRelative(static_cast<int>(folder.m_hFolder), from, to, fromPath, mode);
+}
+
+void CFile::RenameOpenFile(const CFolder& folder, const char* from, const char* to,
+                           RenameMode mode) {
+  char fromPath[PATH_MAX];
+  try {
+    if (!JoinFullPath(folder, from, fromPath)) {
+      CFileException::ThrowOsError(ENAMETOOLONG, folder.GetPath() + from);
+    }
+    HandOn();
+  } catch (...) {
+    Abort();
+    throw;
+  }
+  const int fault = RenameHeldFile(Descriptor(m_hFile), static_cast<int>(folder.m_hFolder), from,
+                                   to, fromPath, mode);
+  Abort();
+  if (fault != 0) CFileException::ThrowOsError(fault, fromPath);
 }
 
 void CFile::Remove(const char* path) { RemoveRelative(AT_FDCWD, path, path); }

@@ -63,22 +63,10 @@ int OpenFolderBelow(int folder, const char* name) {
   return -fault;
 }
 
-}  // namespace
-
-CFolder::~CFolder() {
-  if (m_hFolder != hFolderNull) ::close(static_cast<int>(m_hFolder));
-}
-
-void CFolder::Open(const CString& base, const CString& below) {
-  CString path = base;
-  HeldDescriptor folder;
-  int fault = InjectedFileFault(FileOperation::open, path);
-  if (fault == 0) {
-    folder.Replace(::open(base.IsEmpty() ? "." : static_cast<const char*>(base), kFolderFlags));
-    if (folder.Get() < 0) fault = errno;
-  }
-  if (fault != 0) ThrowFolderError(fault, path);
-  // Each pass opens one more folder of below inside the one held, whose path path is.
+// Opens each folder of below (its parts separated by '/') one inside the other, the first inside
+// the folder that folder holds, or inside from while it holds none, and leaves folder holding the
+// last; path, the path of the folder it starts from, takes on each part with its '/'.
+void Descend(HeldDescriptor& folder, CString& path, const CString& below, int from) {
   for (int start = 0; start < below.GetLength();) {
     const int slash = below.Find('/', start);
     const int end = slash < 0 ? below.GetLength() : slash;
@@ -86,18 +74,60 @@ void CFolder::Open(const CString& base, const CString& below) {
     path += name + "/";
     start = end + 1;
     if (name.IsEmpty()) continue;
-    fault = InjectedFileFault(FileOperation::open, path);
-    const int next = fault == 0 ? OpenFolderBelow(folder.Get(), name) : -fault;
+    const int fault = InjectedFileFault(FileOperation::open, path);
+    const int next =
+        fault == 0 ? OpenFolderBelow(folder.Get() >= 0 ? folder.Get() : from, name) : -fault;
     if (next < 0 && -next == ELOOP) {
       throw new CFileException(CFileException::accessDenied, ELOOP, path);
     }
     if (next < 0) ThrowFolderError(-next, path);
     folder.Replace(next);
   }
+}
+
+}  // namespace
+
+CFolder::~CFolder() {
+  if (m_hFolder != hFolderNull) ::close(static_cast<int>(m_hFolder));
+}
+
+void CFolder::Open(const CString& base, const CString& below) {
+  HeldDescriptor folder;
+  int fault = InjectedFileFault(FileOperation::open, base);
+  if (fault == 0) {
+    folder.Replace(::open(base.IsEmpty() ? "." : static_cast<const char*>(base), kFolderFlags));
+    if (folder.Get() < 0) fault = errno;
+  }
+  if (fault != 0) ThrowFolderError(fault, base);
+  CString path = base;
+  Descend(folder, path, below, -1);
   CString fullPath = FullPath(path.IsEmpty() ? "." : static_cast<const char*>(path));
   if (fullPath.str().back() != '/') fullPath += "/";
+  Hold(folder.Release(), std::move(path), std::move(fullPath));
+}
+
+void CFolder::OpenBelow(const CFolder& parent, const CString& below) {
+  HeldDescriptor folder;
+  CString path = parent.GetPath();
+  // The first folder of below is opened inside the parent's descriptor itself; only a below
+  // without folders needs a descriptor of its own on the parent.
+  Descend(folder, path, below, static_cast<int>(parent.m_hFolder));
+  if (folder.Get() < 0) {
+    int fault = InjectedFileFault(FileOperation::open, path);
+    if (fault == 0) {
+      folder.Replace(::fcntl(static_cast<int>(parent.m_hFolder), F_DUPFD_CLOEXEC, 0));
+      if (folder.Get() < 0) fault = errno;
+    }
+    if (fault != 0) CFileException::ThrowOsError(fault, path);
+  }
+  CString fullPath = parent.GetFullPath() + below;
+  if (fullPath.str().back() != '/') fullPath += "/";
+  Hold(folder.Release(), std::move(path), std::move(fullPath));
+}
+
+void CFolder::Hold(Handle handle, CString path, CString fullPath) {
   if (m_hFolder != hFolderNull) ::close(static_cast<int>(m_hFolder));
   m_strPath = std::move(path);
   m_strFullPath = std::move(fullPath);
-  m_hFolder = folder.Release();
+  m_hFolder = handle;
 }

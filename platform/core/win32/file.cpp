@@ -344,6 +344,13 @@ void CFile::Rename(const char* from, const char* to) {
   if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), from);
 }
 
+void CFile::RenameOpenFile(const CFolder& folder, const char* from, const char* to,
+                           RenameMode mode) {
+  // A file is renamed by its name, which an open handle that does not share deletion blocks.
+  Close();
+  RenameIn(folder, from, to, mode);
+}
+
 void CFile::Remove(const char* path) {
   DWORD fault = Injected(FileOperation::remove, path);
   // The program's own file goes by its handle; its name may hold something else by now.

@@ -138,3 +138,7 @@ void CFolder::Open(const CString& base, const CString& below) {
   m_strPath = std::move(path);
   m_strFullPath = std::move(fullPath);
 }
+
+void CFolder::OpenBelow(const CFolder& parent, const CString& below) {
+  Open(parent.GetPath(), below);
+}
