@@ -18,4 +18,4 @@ CString NumberedArchivePath(const CString& archivePath, int number) {
   return base + " (" + CString(std::to_string(number)) + ").zip";
 }
 
-CString EntryNameFor(const CString& path) { return path.Mid(FindLastSeparator(path) + 1); }
+CString EntryNameFor(const CString& path) { return NameOf(path); }

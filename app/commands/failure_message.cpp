@@ -5,6 +5,7 @@
 
 #include "app/commands/changed_source_exception.h"
 #include "app/commands/existing_file_exception.h"
+#include "app/commands/unportable_name_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
@@ -44,7 +45,9 @@ const char* FileCauseText(const CFileException& error) {
     case CFileException::tooManyOpenFiles:
       return "too many open files.";
     case CFileException::accessDenied:
-      return error.IsFolderRefusal() ? "is a folder, not a file." : "access denied.";
+      if (error.IsFolderRefusal()) return "is a folder, not a file.";
+      return error.IsLinkRefusal() ? "is a symbolic link, which is not followed."
+                                   : "access denied.";
     case CFileException::invalidFile:
       // A reader refuses a pipe, a device or a socket as ENODEV.
       return error.m_lOsError == ENODEV ? "not a regular file (a pipe, a device or a socket)."
@@ -78,7 +81,10 @@ std::string NameOrUnnamed(const CString& name, const char* unnamed) {
 }  // namespace
 
 std::string FailureMessage(const CException* error) {
-  if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException))) return error->ErrorMessage();
+  if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException)) ||
+      error->IsKindOf(RUNTIME_CLASS(CUnportableNameException))) {
+    return error->ErrorMessage();
+  }
   if (error->IsKindOf(RUNTIME_CLASS(CMemoryException))) return "out of memory.";
   if (error->IsKindOf(RUNTIME_CLASS(CChangedSourceException))) {
     const auto* changed = static_cast<const CChangedSourceException*>(error);

@@ -1,33 +1,14 @@
 // Replacing a file by name through a temporary file in its folder.
 #include "app/commands/replacement_file.h"
 
-#include <cassert>
-
 #include "app/commands/existing_file_exception.h"
+#include "app/commands/file_folder.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
 #include "platform/core/temporary_file.h"
-
-namespace {
-
-// Sets name, a field of error, to file. Running out of memory on the way must not lose error,
-// which the caller is about to rethrow: it is disposed of and the memory failure goes on.
-void RenameFileIn(CException* error, CString& name, const CString& file) {
-  try {
-    name = file;
-  } catch (...) {
-    error->Delete();
-    throw;
-  }
-}
-
-// The last part of path, behind its last separator.
-CString NameOf(const CString& path) { return path.Mid(FindLastSeparator(path) + 1); }
-
-}  // namespace
 
 void RequireReplaceable(const CFolder& folder, const char* name) {
   uint32_t attributes = kFileAttributeNormal;
@@ -47,41 +28,63 @@ void RequireReplaceable(const CFolder& folder, const char* name) {
 
 CReplacementFile::CReplacementFile(const CString& destination, uint32_t widestPermissions,
                                    CReplaceQuestion* question)
-    : CReplacementFile(FolderOf(destination), destination, widestPermissions, question) {}
-
-CReplacementFile::CReplacementFile(const CString& within, const CString& destination,
-                                   uint32_t widestPermissions, CReplaceQuestion* question)
     : m_destination(destination), m_name(NameOf(destination)) {
-  const CString folder = FolderOf(destination);
-  assert(folder.str().starts_with(within.str()));
+  OpenFolderOf(m_folder, destination);
+  Create(widestPermissions, question);
+}
+
+CReplacementFile::CReplacementFile(const CFolder& within, const CString& relative,
+                                   const CString& destination, uint32_t widestPermissions,
+                                   CReplaceQuestion* question)
+    : m_destination(destination), m_name(NameOf(relative)) {
+  const CString below = FolderOf(relative);
   try {
-    m_folder.Open(within, folder.Mid(within.GetLength()));
+    // A file right in within is made there, through within's own handle.
+    if (below.IsEmpty()) {
+      m_in = &within;
+    } else {
+      m_folder.OpenBelow(within, below);
+    }
   } catch (CFileException* error) {
     // The cause was found for a folder on the way; the user asked for destination.
-    RenameFileIn(error, error->m_strFileName, destination);
+    RenameFailedFile(error, error->m_strFileName, destination);
     throw;
   }
-  RequireReplaceable(m_folder, m_name);
+  Create(widestPermissions, question);
+}
+
+void CReplacementFile::Create(uint32_t widestPermissions, CReplaceQuestion* question) {
+  try {
+    RequireReplaceable(*m_in, m_name);
+  } catch (CFileException* error) {
+    RenameFailedFile(error, error->m_strFileName, m_destination);
+    throw;
+  }
   if (question != nullptr) {
     // What is not there now may not be replaced later: the rename keeps what appears meanwhile.
-    if (GetPathKindIn(m_folder, m_name) == PathKind::missing) {
+    if (GetPathKindIn(*m_in, m_name) == PathKind::missing) {
       m_renameMode = CFile::keepExisting;
     } else if (!question->MayReplace(m_destination)) {
       throw new CExistingFileException(m_destination, true);
     }
   }
   try {
-    m_temporaryPath = CreateTemporaryFile(m_folder, m_file, m_name, widestPermissions);
+    m_temporaryPath = CreateTemporaryFile(*m_in, m_file, m_name, widestPermissions);
   } catch (CFileException* error) {
     // The cause was found for the temporary name; the user asked for destination.
-    RenameFileIn(error, error->m_strFileName, destination);
+    RenameFailedFile(error, error->m_strFileName, m_destination);
     throw;
   }
   try {
     m_temporaryName = NameOf(m_temporaryPath);
     m_temporaryFullPath = m_file.GetFilePath();
-  } catch (...) {
+    m_file.Duplicate(m_held);
+  } catch (CException* error) {
     // The destructor does not run for an object whose constructor failed.
+    Discard();
+    Retarget(error);
+    throw;
+  } catch (...) {
     Discard();
     throw;
   }
@@ -93,13 +96,14 @@ CReplacementFile::~CReplacementFile() {
 
 void CReplacementFile::Discard() {
   m_file.Abort();
+  m_held.Abort();
   try {
     // Without its name, which the constructor ran out of memory finding, the file is known by
     // the path it was created under.
     if (m_temporaryName.IsEmpty()) {
       CFile::Remove(m_temporaryPath);
     } else {
-      CFile::RemoveIn(m_folder, m_temporaryName);
+      CFile::RemoveIn(*m_in, m_temporaryName);
     }
   } catch (CException* error) {
     // Nothing better can be done on the way out of a failure than to leave the file.
@@ -109,8 +113,19 @@ void CReplacementFile::Discard() {
 
 void CReplacementFile::Commit() {
   try {
-    RequireReplaceable(m_folder, m_name);
-    CFile::RenameIn(m_folder, m_temporaryName, m_name, m_renameMode);
+    m_file.Close();
+  } catch (CException* error) {
+    Retarget(error);
+    throw;
+  }
+  try {
+    RequireReplaceable(*m_in, m_name);
+  } catch (CFileException* error) {
+    RenameFailedFile(error, error->m_strFileName, m_destination);
+    throw;
+  }
+  try {
+    m_held.RenameOpenFile(*m_in, m_temporaryName, m_name, m_renameMode);
   } catch (CFileException* error) {
     if (!error->IsNameTaken() || m_renameMode != CFile::keepExisting) {
       Retarget(error);
@@ -133,6 +148,6 @@ void CReplacementFile::Retarget(CException* error) const {
     name = &static_cast<CZipException*>(error)->m_strFileName;
   }
   if (name != nullptr && (*name == m_temporaryPath || *name == m_temporaryFullPath)) {
-    RenameFileIn(error, *name, m_destination);
+    RenameFailedFile(error, *name, m_destination);
   }
 }

@@ -20,23 +20,26 @@ void RequireReplaceable(const CFolder& folder, const char* name);
 
 class CReplacementFile {
  public:
-  // Opens destination's folder and holds it: first the folder within, where destination lies
-  // (it starts with within), then each folder between within and destination inside the one
-  // before, never through a symbolic link (CFolder::Open). Checks there that destination may be
-  // replaced (RequireReplaceable), then creates the temporary file exclusively in that folder
-  // and leaves it open for writing in File(). The file gets the permissions of a new file,
-  // narrowed by those of the file it replaces and by widestPermissions, and belongs to the user
-  // who runs the command (CreateTemporaryFile). Everything the object does later is done in the folder it holds,
-  // wherever its path leads by then. Throws CFileException naming destination when a step fails
-  // (a missing folder: bad path; a folder that may not be written, or a link swapped in for a
-  // folder below within: access denied); nothing has been created then.
+  // Holds the folder of relative, a path relative to the open folder within (its folder parts
+  // separated by '/', none "." or ".."): each folder between within and the file is opened inside
+  // the one before, never through a symbolic link (CFolder::OpenBelow), and nothing is looked
+  // up by within's path. Checks there that the file may be replaced (RequireReplaceable), then
+  // creates the temporary file exclusively in that folder, leaves it open for writing in File()
+  // and holds a handle of its own on it until Commit renames it. The file gets the permissions of
+  // a new file, narrowed by those of the file it replaces and by widestPermissions, and belongs
+  // to the user who runs the command (CreateTemporaryFile). Everything the object does later is
+  // done in the folder it holds and on the file it holds, wherever their names lead by then.
+  // Failures name destination, the path the user knows the file by: CFileException when a step
+  // fails (a missing folder: bad path; a folder that may not be written, or a link swapped in for
+  // a folder below within: access denied); nothing has been created then. within must stay open
+  // as long as the object: a file right in it is made through within's own handle.
   // With a question, a file that stands at destination is replaced only when the question
   // allows it (asked before anything is created), and one that is not there now is never
   // replaced, not even when it appears before Commit: CExistingFileException naming
   // destination. Without one, whatever stands there is replaced.
-  CReplacementFile(const CString& within, const CString& destination,
+  CReplacementFile(const CFolder& within, const CString& relative, const CString& destination,
                    uint32_t widestPermissions = 0777, CReplaceQuestion* question = nullptr);
-  // The same with within being destination's own folder.
+  // The same in destination's own folder, opened by the path destination gives.
   explicit CReplacementFile(const CString& destination, uint32_t widestPermissions = 0777,
                             CReplaceQuestion* question = nullptr);
   // Removes the temporary file unless Commit succeeded; raises nothing.
@@ -44,17 +47,19 @@ class CReplacementFile {
   CReplacementFile(const CReplacementFile&) = delete;
   CReplacementFile& operator=(const CReplacementFile&) = delete;
 
-  // The temporary file, open for writing from construction until its owner closes it.
+  // The temporary file, open for writing from construction until its user closes it or hands it
+  // on (CFile::TakeOver).
   CFile& File() { return m_file; }
   // The temporary file's path (in destination's folder).
   const CString& TemporaryPath() const { return m_temporaryPath; }
   const CString& Destination() const { return m_destination; }
 
-  // Moves the temporary file, which must be closed by now, over destination. Checks
-  // RequireReplaceable again first, since the command may have run long. Throws CFileException
-  // naming destination when the file may not be replaced or the move fails, and
-  // CExistingFileException for a file that appeared at destination where none was to be
-  // replaced; the temporary file is then removed by the destructor.
+  // Closes File() if it is still open, then moves the temporary file over destination through
+  // the handle held on it (CFile::RenameOpenFile). Checks RequireReplaceable again first, since
+  // the command may have run long. Throws CFileException naming destination when the file may
+  // not be replaced, or the close or the move fails, and CExistingFileException for a file that
+  // appeared at destination where none was to be replaced; the temporary file is then removed
+  // by the destructor.
   void Commit();
 
   // Makes an exception that names the temporary file name destination instead, so that the
@@ -62,16 +67,22 @@ class CReplacementFile {
   void Retarget(CException* error) const;
 
  private:
+  // Creates the temporary file in the folder the constructor opened, and the handle held on it,
+  // after asking question (when given) about a file that stands at destination.
+  void Create(uint32_t widestPermissions, CReplaceQuestion* question);
   // Closes and removes the temporary file; raises nothing.
   void Discard();
 
   CString m_destination;
-  CString m_name;  // destination's name in m_folder
-  CFolder m_folder;
+  CString m_name;                   // destination's name in m_folder
+  CFolder m_folder;                 // the folder of relative's folder part, or of destination
+  const CFolder* m_in = &m_folder;  // the folder that holds destination: m_folder or within
   CString m_temporaryPath;
   CString m_temporaryName;      // its name in m_folder
   CString m_temporaryFullPath;  // the form CFile records and puts into its exceptions
   CFile m_file;
   CFile::RenameMode m_renameMode = CFile::replaceExisting;
+  // The temporary file from its creation to its rename, whatever its users do with m_file.
+  CFile m_held;
   bool m_committed = false;
 };

@@ -4,12 +4,16 @@
 #include "app/commands/unzip_command.h"
 
 #include "app/commands/entry_name.h"
+#include "app/commands/file_folder.h"
 #include "app/commands/replacement_file.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "app/commands/unzip_target.h"
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
 #include "platform/core/exception.h"
+#include "platform/core/file.h"
+#include "platform/core/folder.h"
+#include "platform/core/open_file.h"
 #include "platform/core/path.h"
 
 namespace {
@@ -41,7 +45,14 @@ void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& tar
 
 CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress,
                         CReplaceQuestion* question) {
-  CZipReader reader(archivePath);
+  // The archive's folder is opened once, by the path the user gave: the archive, the entry's
+  // folders, the temporary file and the rename are all reached from that handle, so that the
+  // file lands in the folder the archive was read from, whatever becomes of the path meanwhile.
+  CFolder folder;
+  CFile archive;
+  OpenFolderOf(folder, archivePath);
+  OpenFileInOrThrow(archive, folder, NameOf(archivePath), CFile::modeRead | CFile::shareDenyWrite);
+  CZipReader reader(archive);
   reader.GoToFirstEntry();
   ZipEntryInfo info{};
   reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
@@ -51,12 +62,12 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress,
     throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, storedName);
   }
   const CString fullTarget = UnzipTargetPath(archivePath, storedName);
-  // The target inside the archive's folder, as the user named that folder.
-  const CString archiveFolder = FolderOf(archivePath);
-  CString targetPath = archiveFolder + fullTarget.Mid(FolderOf(FullPath(archivePath)).GetLength());
-  // The folders of the stored name are opened from the archive's folder one inside the other,
-  // so that a folder swapped for a link after UnzipTargetPath looked at it is not followed.
-  CReplacementFile target(archiveFolder, targetPath, 0777, question);
+  // The target lies inside the archive's folder, and is named as the user named that folder.
+  // The folders of the stored name are opened from the folder's handle one inside the other, so
+  // that a folder swapped for a link after UnzipTargetPath looked at it is not followed.
+  const CString inside = fullTarget.Mid(folder.GetFullPath().GetLength());
+  CString targetPath = folder.GetPath() + inside;
+  CReplacementFile target(folder, inside, targetPath, 0777, question);
   if (progress != nullptr) progress->BeginFile(archivePath, info.uncompressedSize);
   try {
     Extract(reader, info, target, progress);

@@ -9,12 +9,15 @@
 
 #include "app/commands/archive_naming.h"
 #include "app/commands/changed_source_exception.h"
+#include "app/commands/file_folder.h"
 #include "app/commands/replacement_file.h"
+#include "app/commands/unportable_name_exception.h"
 #include "archive/parallel_deflate.h"
 #include "archive/unicode_path_field.h"
 #include "archive/zip_format.h"
 #include "archive/zip_writer.h"
 #include "platform/core/file.h"
+#include "platform/core/folder.h"
 #include "platform/core/open_file.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
@@ -27,13 +30,14 @@ constexpr int kCompressionLevel = 9;
 // would gain less than the threads cost to start.
 constexpr uint64_t kParallelMinimumSize = 4 << 20;
 
-// Writes the complete archive of source, with its one entry named name, to archivePath.
-void WriteArchive(const CString& archivePath, CFile& source, const CString& name, char* buffer,
-                  CProgressObserver* progress, unsigned threads) {
-  CZipWriter writer(archivePath, false);
+// Writes the complete archive of source, with its one entry named name, into archive, which the
+// writer takes over. before is what the system said of the source when it was opened.
+void WriteArchive(CFile& archive, CFile& source, const CFileVersion& before, const CString& name,
+                  char* buffer, CProgressObserver* progress, unsigned threads) {
+  CZipWriter writer(archive);
   ZipNewEntryInfo info;
   writer.FillNewEntryInfo(&info, &source);
-  const uint64_t length = source.GetLength();
+  const uint64_t length = before.size;
   info.largeEntry = LargeEntryData(length);
   const std::string extra = UnicodePathField(name);
   const unsigned extraSize = static_cast<unsigned>(extra.size());
@@ -54,11 +58,12 @@ void WriteArchive(const CString& archivePath, CFile& source, const CString& name
     done += count;
     if (progress != nullptr) progress->Advance(done);
   } while (count == kCopyBufferSize);
-  // A source that grew or shrank meanwhile would give an archive of neither its old content
-  // nor its new one.
-  if (done != length || source.GetLength() != length) {
-    throw new CChangedSourceException(source.GetFilePath());
-  }
+  // A source that grew, shrank or was written in place meanwhile would give an archive of
+  // neither its old content nor its new one. Every write moves its change time, which no user
+  // can set back.
+  CFileVersion after;
+  source.GetVersion(after);
+  if (done != length || after != before) throw new CChangedSourceException(source.GetFilePath());
   if (parallel) parallel->Finish();
   writer.Close(CString());
 }
@@ -72,7 +77,8 @@ struct ArchiveInCall {
   CString path;
   MadeArchive record;
 };
-ArchiveInCall ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& made) {
+ArchiveInCall ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& made,
+                                const CFolder& folder) {
   const CString source = FullPath(path);
   CString full;
   const auto maker = [&](const CString& candidate) -> const MadeArchive* {
@@ -91,7 +97,7 @@ ArchiveInCall ArchivePathInCall(const CString& path, const std::vector<MadeArchi
     CString candidate = NumberedArchivePath(archive, number);
     const MadeArchive* earlier = maker(candidate);
     if ((earlier != nullptr && SamePath(earlier->source, source)) ||
-        (earlier == nullptr && GetPathKind(candidate) == PathKind::missing)) {
+        (earlier == nullptr && GetPathKindIn(folder, NameOf(candidate)) == PathKind::missing)) {
       return {std::move(candidate), {std::move(full), source}};
     }
   }
@@ -110,23 +116,35 @@ uint32_t WidestArchivePermissions(const CFile& source) {
   return status.m_mode != 0 ? (status.m_mode & 0077) | kOwnerBits : 0777;
 }
 
-void ZipFile(const CString& path, const CString& archivePath, char* buffer,
-             CProgressObserver* progress, unsigned threads, CReplaceQuestion* question) {
+// Zips path into the archive that ArchivePathInCall names beside it and answers its record.
+MadeArchive ZipFile(const CString& path, const std::vector<MadeArchive>& made, char* buffer,
+                    CProgressObserver* progress, unsigned threads, CReplaceQuestion* question) {
+  // The source's folder is opened once, by the path the user gave: the source, the archive's
+  // name, its temporary file and the rename are all reached from that handle, so that the archive
+  // lands beside the file that was read, whatever becomes of the path meanwhile.
+  const CString name = EntryNameFor(path);
+  // No file of that name could be given back: a backslash separates folders when it is read.
+  if (name.Find('\\') >= 0) throw new CUnportableNameException(path);
+  CFolder folder;
+  OpenFolderOf(folder, path);
   // The source is opened before anything is created, so that a source that cannot be read, or
   // one that is itself the archive's name, costs no existing file its content.
   CFile source;
-  OpenFileOrThrow(source, path, CFile::modeRead);
-  if (progress != nullptr) progress->BeginFile(path, source.GetLength());
-  CReplacementFile archive(archivePath, WidestArchivePermissions(source), question);
+  OpenFileInOrThrow(source, folder, name, CFile::modeRead);
+  CFileVersion before;
+  source.GetVersion(before);
+  ArchiveInCall archive = ArchivePathInCall(path, made, folder);
+  if (progress != nullptr) progress->BeginFile(path, before.size);
+  CReplacementFile replacement(folder, NameOf(archive.path), archive.path,
+                               WidestArchivePermissions(source), question);
   try {
-    // The writer opens the archive by name and creates it afresh.
-    archive.File().Close();
-    WriteArchive(archive.TemporaryPath(), source, EntryNameFor(path), buffer, progress, threads);
-    archive.Commit();
+    WriteArchive(replacement.File(), source, before, name, buffer, progress, threads);
+    replacement.Commit();
   } catch (CException* error) {
-    archive.Retarget(error);
+    replacement.Retarget(error);
     throw;
   }
+  return std::move(archive.record);
 }
 
 }  // namespace
@@ -144,7 +162,5 @@ void CZipCall::Zip(const CString& path) {
   // Everything the record of an archive needs is got before the archive is made: nothing may
   // fail once it stands.
   m_made.reserve(m_made.size() + 1);
-  ArchiveInCall archive = ArchivePathInCall(path, m_made);
-  ZipFile(path, archive.path, buffer, m_progress, m_threads, m_question);
-  m_made.push_back(std::move(archive.record));
+  m_made.push_back(ZipFile(path, m_made, buffer, m_progress, m_threads, m_question));
 }

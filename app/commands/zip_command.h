@@ -9,23 +9,27 @@
 #include "app/commands/replace_question.h"
 #include "platform/core/narrow_string.h"
 
-// Zips each path in order: opens the source for reading first, writes the archive of
-// ArchivePathFor(path) to a temporary file in the archive's folder and moves it over the
-// archive's name only once it is complete. An existing archive is replaced without a question
-// (a symbolic link there is replaced itself); an entry name with bytes of 0x80 and above that is
-// UTF-8 carries the Info-ZIP Unicode Path extra field in both headers. A path whose archive
-// name an earlier, different path of the same call produced ("a.txt" after "a.doc") gets the
-// first NumberedArchivePath, from 2 on, that neither this call produced nor anything holds, so
-// that no archive of the call replaces another; an archive that existed before the call is
-// replaced as any other. The same path twice, or a path that is its own archive name, is zipped
-// like any other.
+// Zips each path in order: opens the folder that holds it once, by the path given, then the
+// source in that folder for reading, writes the archive of ArchivePathFor(path) to a temporary
+// file in the same folder and moves it over the archive's name only once it is complete; every
+// step after the folder's open starts from its handle, whatever becomes of the path meanwhile.
+// An existing archive is replaced without a question (a symbolic link there is replaced
+// itself); an entry name with bytes of 0x80 and above that is UTF-8 carries the Info-ZIP Unicode
+// Path extra field in both headers. A path whose archive name an earlier, different path of the
+// same call produced ("a.txt" after "a.doc") gets the first NumberedArchivePath, from 2 on, that
+// neither this call produced nor anything holds, so that no archive of the call replaces
+// another; an archive that existed before the call is replaced as any other. The same path
+// twice, or a path that is its own archive name, is zipped like any other.
 // The first failure ends the command, and the paths after it are not zipped (CZipCall goes on
-// past a failure where its caller wants that): CFileException for
-// a source that cannot be opened or read (naming the source), for an archive name that may not
-// be replaced (an existing read-only file, a folder: access denied) or cannot be written
-// (naming the archive, never the temporary file); CZipException (writing side, the archive's
-// path) from the writer; CMemoryException. Archives finished before it stay; the failing one
-// leaves no file behind, and whatever stood under its name is unchanged.
+// past a failure where its caller wants that): CFileException for a source that cannot be
+// opened or read (naming the source; a symbolic link, which is never
+// followed: access denied), CChangedSourceException for a source that changed while it was read
+// (its length, its times or which file it is), CUnportableNameException for a source whose name
+// holds a backslash, CFileException for an archive name that may not be replaced (an existing
+// read-only file, a folder: access denied) or cannot be written (naming the archive, never the
+// temporary file); CZipException (writing side, the archive's path) from the writer;
+// CMemoryException. Archives finished before it stay; the failing one leaves no file behind,
+// and whatever stood under its name is unchanged.
 // A progress observer, when given, hears of each source and of every block read from it.
 // With threads above 1, a file of 4 MiB and more is deflated on that many threads
 // (CParallelDeflate): the data inflates to the same bytes, within a fraction of a per cent of

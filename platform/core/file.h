@@ -191,10 +191,11 @@ class CFile : private FileChannel {
   // The system's error number for an operation on a file that is not open.
   static const int kNotOpenError;
 
-  // Open's work, name being found in folder (a CFolder handle, or the current directory's);
-  // a symbolic link at name is followed only with followLink.
+  // Open's work, name being found in folder (a CFolder handle, or the current directory's),
+  // known as path and by fullPath (empty: resolved from path); a symbolic link at name is
+  // followed only with followLink.
   bool OpenRelative(intptr_t folder, bool followLink, const char* name, const char* path,
-                    unsigned flags, CFileException* error);
+                    CString fullPath, unsigned flags, CFileException* error);
   [[noreturn]] void Fail(int error) const;
   // Takes handle as the open file, under its full path, with empty buffers at position 0.
   void Opened(Handle handle, CString fullPath);

@@ -46,6 +46,9 @@ class CFileException : public CException {
   // TRUE when the operation failed because its new name already held a file (a rename that
   // was not to replace one).
   bool IsNameTaken() const;
+  // TRUE when access was denied because the name is a symbolic link (a reparse point on
+  // Windows) that the operation does not follow: one someone else may have put there.
+  bool IsLinkRefusal() const;
 
   // The text for the cause with the file's name in place of %1 ("an unnamed file" when empty),
   // for example "Access to /tmp/x was denied.". Always answers TRUE.

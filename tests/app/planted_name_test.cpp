@@ -21,9 +21,9 @@ namespace {
 
 struct Case {
   const char* what;
-  const char* planted;   // the name planted in the shared folder
-  mode_t plantedMode;    // as its planter made it
-  mode_t expectedMode;   // what the command's file must have under umask 022
+  const char* planted;  // the name planted in the shared folder
+  mode_t plantedMode;   // as its planter made it
+  mode_t expectedMode;  // what the command's file must have under umask 022
   // Prepares the shared folder and runs the command there.
   std::function<void(const std::string& shared)> run;
 };

@@ -11,9 +11,12 @@ set(app_test_posix_sources
   command_line_progress_test.cpp
   command_line_terminal_test.cpp
   command_line_test.cpp
+  concurrent_zip_test.cpp
+  folder_swap.cpp
   no_clobber_test.cpp
   planted_name_test.cpp
   replacement_file_test.cpp
+  swapped_command_folder_test.cpp
   swapped_folder_test.cpp
   swapped_temporary_test.cpp
   unzip_command_test.cpp

@@ -13,33 +13,12 @@
 #include <vector>
 
 #include "app/commands/unzip_command.h"
-#include "platform/core/fault_injection.h"
 #include "tests/app/command_fixtures.h"
+#include "tests/app/folder_swap.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
-
-// The swap the hook makes: at the step-th operation on a path inside folder/sub (counting
-// from 1), sub is moved to sub.moved and a link to elsewhere takes its name.
-struct FolderSwap {
-  std::string folder;
-  std::string elsewhere;
-  int step = 0;
-  int steps = 0;
-  bool swapped = false;
-};
-
-FolderSwap swap;
-
-int SwapFolderHook(FileOperation, const char* path) {
-  if (path == nullptr || std::string(path).rfind(swap.folder + "/sub", 0) != 0) return 0;
-  if (++swap.steps != swap.step) return 0;
-  const std::string sub = swap.folder + "/sub";
-  if (std::rename(sub.c_str(), (sub + ".moved").c_str()) != 0) return 0;
-  swap.swapped = symlink(swap.elsewhere.c_str(), sub.c_str()) == 0;
-  return 0;
-}
 
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -61,16 +40,15 @@ void Prepare(const ScratchFolder& folder, bool targetExists) {
   if (targetExists) WriteFileBytes(folder / "sub/a.txt", "old target");
 }
 
-// Runs Unzip on folder's pack.zip with the hook swapping at step (0: never); answers how many
-// operations the hook saw inside sub.
-int UnzipSwappingAt(const ScratchFolder& folder, const std::string& elsewhere, int step,
-                    CaughtFailure& failure) {
-  swap = FolderSwap{.folder = folder.path(), .elsewhere = elsewhere, .step = step};
-  const FileFaultHook previous = SetFileFaultHook(&SwapFolderHook);
+// Runs Unzip on folder's pack.zip with sub swapped for a link to elsewhere at step (0: never);
+// answers how the swap ended.
+FolderSwap UnzipSwappingAt(const ScratchFolder& folder, const std::string& elsewhere, int step,
+                           CaughtFailure& failure) {
   const std::string archive = folder / "pack.zip";
-  failure = CatchFailure([&] { UnzipFirstEntry(archive.c_str()); });
-  SetFileFaultHook(previous);
-  return swap.steps;
+  const std::string sub = folder / "sub";
+  return RunSwappingFolder(
+      {.folder = sub, .elsewhere = elsewhere, .within = sub, .step = step},
+      [&] { failure = CatchFailure([&] { UnzipFirstEntry(archive.c_str()); }); });
 }
 
 class SwappedFolderTest : public testing::TestWithParam<bool> {};
@@ -83,7 +61,7 @@ TEST_P(SwappedFolderTest, NothingIsWrittenThroughTheLink) {
     ScratchFolder elsewhere;
     Prepare(folder, targetExists);
     CaughtFailure failure;
-    steps = UnzipSwappingAt(folder, elsewhere.path(), 0, failure);
+    steps = UnzipSwappingAt(folder, elsewhere.path(), 0, failure).steps;
     ASSERT_FALSE(failure.thrown) << failure.message;
     ASSERT_EQ(ReadFileBytes(folder / "sub/a.txt"), "extracted data");
   }
@@ -96,8 +74,7 @@ TEST_P(SwappedFolderTest, NothingIsWrittenThroughTheLink) {
     WriteFileBytes(elsewhere / "a.txt", "someone else's file");
     Prepare(folder, targetExists);
     CaughtFailure failure;
-    UnzipSwappingAt(folder, elsewhere.path(), step, failure);
-    ASSERT_TRUE(swap.swapped);
+    ASSERT_TRUE(UnzipSwappingAt(folder, elsewhere.path(), step, failure).swapped);
 
     EXPECT_EQ(elsewhere.List(), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(ReadFileBytes(elsewhere / "a.txt"), "someone else's file");

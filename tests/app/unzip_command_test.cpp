@@ -345,6 +345,19 @@ TEST_F(UnzipCommandTest, MissingArchiveIsNotFound) {
   EXPECT_EQ(Tree(), (std::vector<std::string>{"DATA/", "data/"}));
 }
 
+// A link at the archive's name may have been put there by anyone who may write the folder: it is
+// not followed, and nothing is extracted from what it leads to.
+TEST_F(UnzipCommandTest, SymbolicLinkAtTheArchiveIsRefusedNotFollowed) {
+  WriteFileBytes(m_root / "DATA/real.zip", ArchiveOf("report.txt", "behind the link"));
+  MakeSymbolicLink(m_root / "DATA/real.zip", Archive());
+  const CaughtFailure failure = UnzipFailure();
+  EXPECT_EQ(failure.cause, CFileException::accessDenied);
+  EXPECT_EQ(failure.message, Archive() + ": is a symbolic link, which is not followed.");
+  EXPECT_FALSE(PathExists(Data("report.txt")));
+  EXPECT_FALSE(PathExists(m_root / "DATA/report.txt"));
+  EXPECT_TRUE(IsSymbolicLink(Archive()));
+}
+
 TEST_F(UnzipCommandTest, EveryFailingFileOperationLeavesNoTraceAndTheOldTarget) {
   const std::string data = RandomBytes(70000);
   WriteArchive(ArchiveOf("report.txt", data, {.dosDate = kLeapDay, .externalAttr = 0x20}));

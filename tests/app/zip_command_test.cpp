@@ -2,6 +2,7 @@
 // stays after each way it can fail.
 #include "app/commands/zip_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -238,8 +239,7 @@ TEST(ZipCommandTest, ArchiveIsNoWiderThanItsSource) {
       {0644, 077, 0, 0600},    {0600, 000, 0, 0600},    {04755, 022, 0, 0644},
       {0400, 022, 0, 0600},    {0600, 022, 0644, 0600}, {0640, 022, 0664, 0640},
       {0644, 077, 0644, 0600}, {0644, 022, 0600, 0600}, {0755, 022, 0755, 0644},
-      {0644, 022, 0666, 0644}, {0600, 022, 0666, 0600},
-      {0400, 022, 0644, 0600},
+      {0644, 022, 0666, 0644}, {0600, 022, 0666, 0600}, {0400, 022, 0644, 0600},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << std::oct << "source " << row.source << " umask " << row.mask
@@ -346,38 +346,116 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.what);
     });
 
+// A link at the source's name may have been put there by anyone who may write the folder, to
+// have a file they cannot read zipped beside it: it is not followed.
+TEST(ZipCommandTest, SymbolicLinkSourceIsRefusedNotFollowed) {
+  ScratchFolder folder;
+  ScratchFolder elsewhere;
+  WriteFileBytes(elsewhere / "secret.txt", "someone else's secret");
+  MakeSymbolicLink(elsewhere / "secret.txt", folder / "report.txt");
+  const CaughtFailure failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
+  EXPECT_EQ(failure.cause, CFileException::accessDenied);
+  EXPECT_EQ(failure.message,
+            folder / "report.txt" + ": is a symbolic link, which is not followed.");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"report.txt"});
+}
+
+// Other systems, and Unzip itself, read a backslash in a stored name as a folder separator: the
+// archive would give back another name than the file's.
+TEST(ZipCommandTest, SourceWithABackslashInItsNameIsRefusedBeforeAnythingIsMade) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "a\\b.txt", "data");
+  const CaughtFailure failure = CatchFailure([&] { Zip({folder / "a\\b.txt"}); });
+  EXPECT_EQ(failure.className, "CUnportableNameException");
+  EXPECT_EQ(failure.cause, CFileException::badPath);
+  EXPECT_EQ(failure.fileName, folder / "a\\b.txt");
+  EXPECT_EQ(failure.message, folder / "a\\b.txt" +
+                                 ": the name holds a backslash, which other systems read as a "
+                                 "folder separator; no archive was made.");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"a\\b.txt"});
+}
+
 TEST(ZipCommandTest, DeviceSourceIsRefusedAsNotARegularFile) {
   const CaughtFailure failure = CatchFailure([] { Zip({"/dev/zero"}); });
   EXPECT_EQ(failure.cause, CFileException::invalidFile);
   EXPECT_EQ(failure.message, "/dev/zero: not a regular file (a pipe, a device or a socket).");
 }
 
-// The source changes at its first read, as another program writing to it would.
+// The source changes before its readAt-th read, as another program writing to it would: it is
+// written anew with newContent, and with setTimeBack its modification time is then put back to
+// what it was, as `touch -r` would.
 struct ChangedSource {
   inline static std::string path;
   inline static std::string newContent;
+  inline static int readAt = 0;
+  inline static bool setTimeBack = false;
+  inline static int reads = 0;
   static int Hook(FileOperation operation, const char* name) {
-    if (operation == FileOperation::read && name != nullptr && name == path) {
-      WriteFileBytes(path, newContent);
-      SetFileFaultHook(nullptr);
+    if (operation != FileOperation::read || name == nullptr || name != path) return 0;
+    if (++reads != readAt) return 0;
+    struct stat before {};
+    stat(path.c_str(), &before);
+    WriteFileBytes(path, newContent);
+    if (setTimeBack) {
+      const struct timespec times[2] = {before.st_atim, before.st_mtim};
+      utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
     return 0;
   }
 };
 
-TEST(ZipCommandTest, SourceThatChangesLengthWhileReadFailsAndLeavesNoArchive) {
-  for (const std::string& newContent : {std::string("short"), TextLikeBytes(100000, 3)}) {
+// The reads of the source in a zip of it on threads.
+int ReadsOfZip(const std::string& source, unsigned threads) {
+  ChangedSource::path = source;
+  ChangedSource::readAt = 0;
+  ChangedSource::reads = 0;
+  const FileFaultHook previous = SetFileFaultHook(&ChangedSource::Hook);
+  Zip({source}, threads);
+  SetFileFaultHook(previous);
+  return ChangedSource::reads;
+}
+
+// Shorter, longer, or the same length written in place at the first, a middle or the last read,
+// with the time put back or not, on one thread and on four, which deflate a source of 4 MiB and
+// more in parallel: never an archive of neither the old content nor the new one.
+TEST(ZipCommandTest, SourceThatChangesWhileReadFailsAndLeavesNoArchive) {
+  enum At { first, middle, last };
+  struct Row {
+    const char* what;
+    size_t size;
+    size_t newSize;
+    unsigned seed;  // of the new content's bytes
+    At at;
+    bool setTimeBack;
+    unsigned threads;
+  };
+  constexpr size_t kLarge = (4u << 20) + 1000;
+  const Row rows[] = {
+      {"shorter", 30000, 5, 3, first, false, 1},
+      {"longer", 30000, 100000, 3, first, false, 1},
+      {"longer at the end", 30000, 100000, 3, last, false, 1},
+      {"same length at the first read", 30000, 30000, 5, first, false, 1},
+      {"same length in the middle, time set back", 30000, 30000, 5, middle, true, 1},
+      {"same length at the last read, time set back", 30000, 30000, 5, last, true, 1},
+      {"large, same length in the middle, 4 threads", kLarge, kLarge, 5, middle, false, 4},
+      {"large, same length at the end, time set back, 4 threads", kLarge, kLarge, 5, last, true, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
     ScratchFolder folder;
-    WriteFileBytes(folder / "report.txt", TextLikeBytes(30000));
+    const std::string source = folder / "report.txt";
+    WriteFileBytes(source, TextLikeBytes(row.size));
+    const int reads = ReadsOfZip(source, row.threads);
     WriteFileBytes(folder / "report.zip", "older archive");
-    ChangedSource::path = folder / "report.txt";
-    ChangedSource::newContent = newContent;
+    ChangedSource::newContent = TextLikeBytes(row.newSize, row.seed);
+    ChangedSource::readAt = row.at == first ? 1 : row.at == middle ? reads / 2 : reads;
+    ChangedSource::setTimeBack = row.setTimeBack;
+    ChangedSource::reads = 0;
     const FileFaultHook previous = SetFileFaultHook(&ChangedSource::Hook);
-    const CaughtFailure failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
+    const CaughtFailure failure = CatchFailure([&] { Zip({source}, row.threads); });
     SetFileFaultHook(previous);
     EXPECT_EQ(failure.className, "CChangedSourceException");
-    EXPECT_EQ(failure.message,
-              folder / "report.txt" + ": changed while it was read; no archive was made.");
+    EXPECT_EQ(failure.message, source + ": changed while it was read; no archive was made.");
     EXPECT_EQ(ReadFileBytes(folder / "report.zip"), "older archive");
     EXPECT_EQ(folder.List(), (std::vector<std::string>{"report.txt", "report.zip"}));
   }

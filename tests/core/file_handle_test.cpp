@@ -135,13 +135,23 @@ TEST(FileHandle, OpenInRefusesALinkThatOpenFollows) {
   EXPECT_TRUE(followed.Open((folder / "link.txt").c_str(), CFile::modeRead));
 }
 
-TEST(FileHandle, RenameOpenFileMovesTheFileItHoldsAndClosesIt) {
+// A folder holding to.txt ("old"), open, and from.txt created in it and open for writing.
+struct RenameScene {
   ScratchFolder folder;
-  WriteFileBytes(folder / "to.txt", "old");
   CFolder open;
-  open.Open((folder.path() + "/").c_str(), "");
   CFile file;
-  ASSERT_TRUE(file.OpenIn(open, "from.txt", CFile::modeCreate | CFile::modeWrite));
+  RenameScene() {
+    WriteFileBytes(folder / "to.txt", "old");
+    open.Open((folder.path() + "/").c_str(), "");
+    EXPECT_TRUE(file.OpenIn(open, "from.txt", CFile::modeCreate | CFile::modeWrite));
+  }
+};
+
+TEST(FileHandle, RenameOpenFileMovesTheFileItHoldsAndClosesIt) {
+  RenameScene scene;
+  ScratchFolder& folder = scene.folder;
+  CFolder& open = scene.open;
+  CFile& file = scene.file;
   file.Write("new", 3);
   file.RenameOpenFile(open, "from.txt", "to.txt");
   EXPECT_EQ(file.m_hFile, CFile::hFileNull);
@@ -169,22 +179,18 @@ int SwapAtTheRename(FileOperation operation, const char* path) {
 TEST(FileHandle, RenameOpenFileRefusesANameThatHoldsAnotherFile) {
   for (const bool atTheRename : {false, true}) {
     SCOPED_TRACE(atTheRename ? "swapped at the rename" : "swapped before");
-    ScratchFolder folder;
-    WriteFileBytes(folder / "to.txt", "old");
-    CFolder open;
-    open.Open((folder.path() + "/").c_str(), "");
-    CFile file;
-    ASSERT_TRUE(file.OpenIn(open, "from.txt", CFile::modeCreate | CFile::modeWrite));
+    RenameScene scene;
+    const ScratchFolder& folder = scene.folder;
     swapName = folder / "from.txt";
     if (!atTheRename) SwapAside();
     const FileFaultHook previous = SetFileFaultHook(&SwapAtTheRename);
     const CaughtFileError error =
-        CatchFileError([&] { file.RenameOpenFile(open, "from.txt", "to.txt"); });
+        CatchFileError([&] { scene.file.RenameOpenFile(scene.open, "from.txt", "to.txt"); });
     SetFileFaultHook(previous);
     EXPECT_TRUE(swapName.empty());
     EXPECT_EQ(error.cause, CFileException::accessDenied);
     EXPECT_EQ(error.fileName, folder / "from.txt");
-    EXPECT_EQ(file.m_hFile, CFile::hFileNull);
+    EXPECT_EQ(scene.file.m_hFile, CFile::hFileNull);
     EXPECT_EQ(ReadFileBytes(folder / "from.txt.aside"), "");
     EXPECT_EQ(ReadFileBytes(folder / (atTheRename ? "to.txt" : "from.txt")), "someone else's");
     if (!atTheRename) {

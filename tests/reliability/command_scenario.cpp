@@ -155,6 +155,10 @@ void CommandScenario::ExpectCleanRerun(RunOutcome& outcome) const {
   Reset();
 }
 
+std::string CommandScenario::SourcePath() const {
+  return m_folder / (m_command == zip ? "report.txt" : "report.zip");
+}
+
 std::string CommandScenario::DestinationPath() const {
   return m_folder / (m_command == zip ? "report.zip" : "report.txt");
 }

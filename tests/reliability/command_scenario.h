@@ -42,6 +42,8 @@ class CommandScenario {
   // Fails fatally, leaving the folder as the run left it, when the rerun did not succeed.
   void ExpectCleanRerun(RunOutcome& outcome) const;
 
+  // The file the command reads: report.txt for zip, report.zip for unzip.
+  std::string SourcePath() const;
   // The file the command writes: report.zip for zip, report.txt for unzip.
   std::string DestinationPath() const;
   // TRUE when path names one of the commands' temporary files.

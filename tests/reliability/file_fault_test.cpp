@@ -32,11 +32,15 @@ bool MayPassUnnoticed(FileOperation operation) {
 }
 
 // The name an exception must carry for a failure on failedPath: the commands' temporary
-// files, and the folders opened on the way to them, stand for the file they replace.
-std::string ExpectedName(const CommandScenario& scenario, const std::string& failedPath) {
+// files, and the folders opened on the way to them, stand for the file they replace. The folder
+// of both files is first opened to read from it, at the command's first open: that one stands
+// for the file read.
+std::string ExpectedName(const CommandScenario& scenario, const std::string& failedPath,
+                         bool firstOpen) {
   const std::string destination = scenario.DestinationPath();
   const bool folderOnTheWay =
       !failedPath.empty() && failedPath.back() == '/' && destination.starts_with(failedPath);
+  if (folderOnTheWay && firstOpen) return scenario.SourcePath();
   return CommandScenario::IsTemporaryPath(failedPath) || folderOnTheWay ? destination : failedPath;
 }
 
@@ -82,7 +86,8 @@ TEST_P(FileFaultTest, EveryFailureIsReportedAndChangesNothing) {
       ASSERT_EQ(outcome.kind, RunOutcome::fileError) << KindName(outcome.kind);
       EXPECT_EQ(outcome.osError, error);
       EXPECT_EQ(outcome.cause, CFileException::CauseFromOsError(error, reportedPath.c_str()));
-      EXPECT_EQ(outcome.fileName, ExpectedName(scenario, reportedPath))
+      const bool firstOpen = operation == FileOperation::open && n == 1 && !lastCounts;
+      EXPECT_EQ(outcome.fileName, ExpectedName(scenario, reportedPath, firstOpen))
           << "failed first on " << failedPath << ", last on " << lastFailedPath;
       scenario.ExpectUnchanged();
     }

@@ -72,3 +72,7 @@ bool CFileException::IsFolderRefusal() const {
 }
 
 bool CFileException::IsNameTaken() const { return m_lOsError == EEXIST; }
+
+bool CFileException::IsLinkRefusal() const {
+  return m_cause == accessDenied && m_lOsError == ELOOP;
+}

@@ -217,17 +217,18 @@ void RemoveRelative(int folder, const char* name, const char* path) {
 }  // namespace
 
 bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
-  return OpenRelative(AT_FDCWD, true, path, path, flags, error);
+  return OpenRelative(AT_FDCWD, true, path, path, CString(), flags, error);
 }
 
 bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFileException* error) {
   const CString path = folder.GetPath() + name;
   // No name at all is the folder itself, which a reader is refused as a folder.
-  return OpenRelative(folder.m_hFolder, false, *name == '\0' ? "." : name, path, flags, error);
+  return OpenRelative(folder.m_hFolder, false, *name == '\0' ? "." : name, path,
+                      folder.GetFullPath() + name, flags, error);
 }
 
 bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, const char* path,
-                         unsigned flags, CFileException* error) {
+                         CString fullPath, unsigned flags, CFileException* error) {
   Abort();
   int fault = InjectedFileFault(FileOperation::open, path);
   // A create that truncates changes the file as much as a write does, whatever the access.
@@ -237,8 +238,8 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
   const bool exclusive = (flags & modeCreate) != 0 && (flags & modeCreateNew) != 0;
   // The full path is found before anything is opened: memory that runs out here then leaves
   // no descriptor open and no created file behind.
-  CString fullPath;
-  if (fault == 0 && !TryFullPath(path, fullPath)) fault = ENAMETOOLONG;
+  if (fault == 0 && fullPath.IsEmpty() && !TryFullPath(path, fullPath)) fault = ENAMETOOLONG;
+  if (fault == 0 && fullPath.GetLength() >= PATH_MAX) fault = ENAMETOOLONG;
   OwnFile own;
   const bool ownFile = fault == 0 && !exclusive && FindOwnFile(fullPath, &own);
   const int in = static_cast<int>(folder);
@@ -249,8 +250,7 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
     const int system =
         (ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags)) | (followLink ? 0 : O_NOFOLLOW);
     descriptor = ::openat(in, name, system, created);
-    // A link where none may be followed is refused as the name not being ours to open.
-    if (descriptor < 0) fault = ownFile || !followLink ? OwnFileOpenError(errno) : errno;
+    if (descriptor < 0) fault = ownFile ? OwnFileOpenError(errno) : errno;
     // A socket cannot be opened at all (ENXIO): it is refused as every other non-file is.
     if (fault == ENXIO && AccessOf(flags) == modeRead) fault = ENODEV;
   }
@@ -272,6 +272,9 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
   if (fault != 0) {
     if (descriptor >= 0) ::close(descriptor);
     StoreOpenFailure(error, fault, path);
+    // A link where none may be followed is refused, never taken for a bad path.
+    if (error != nullptr && !followLink && fault == ELOOP)
+      error->m_cause = CFileException::accessDenied;
     return false;
   }
   Opened(descriptor, std::move(fullPath));

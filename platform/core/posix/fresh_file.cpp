@@ -3,12 +3,12 @@
 #include "platform/core/fresh_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/core/path.h"
 #include "platform/core/posix/own_files.h"
 
 namespace {
@@ -45,7 +45,8 @@ FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFi
                         CFile::modeWrite | CFile::shareExclusive;
   const int in = static_cast<int>(folder.m_hFolder);
   const CString path = folder.GetPath() + name;
-  const CString fullPath = FullPath(path);
+  const CString fullPath = folder.GetFullPath() + name;
+  if (fullPath.GetLength() >= PATH_MAX) CFileException::ThrowOsError(ENAMETOOLONG, path);
   // The name is recorded before the file is created, so that a signal that comes while the
   // file is being made finds it to remove.
   if (!RegisterOwnFile(fullPath, OwnFile())) CFileException::ThrowOsError(EMFILE, path);

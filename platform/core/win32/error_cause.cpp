@@ -89,6 +89,11 @@ bool CFileException::IsNameTaken() const {
   return m_lOsError == ERROR_ALREADY_EXISTS || m_lOsError == ERROR_FILE_EXISTS;
 }
 
+// A reparse point that is refused carries the error Win32 gives for one it cannot follow.
+bool CFileException::IsLinkRefusal() const {
+  return m_cause == accessDenied && m_lOsError == ERROR_CANT_ACCESS_FILE;
+}
+
 bool CFileException::IsFolderRefusal() const {
   if (m_cause != accessDenied || m_strFileName.IsEmpty()) return false;
   const DWORD attributes = GetFileAttributesW(SystemPath(m_strFileName).c_str());
