@@ -81,8 +81,10 @@ std::string NameOrUnnamed(const CString& name, const char* unnamed) {
 }  // namespace
 
 std::string FailureMessage(const CException* error) {
-  if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException)) ||
-      error->IsKindOf(RUNTIME_CLASS(CUnportableNameException))) {
+  if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException))) {
+    return static_cast<const CUnsafeEntryException*>(error)->Explanation();
+  }
+  if (error->IsKindOf(RUNTIME_CLASS(CUnportableNameException))) {
     return error->ErrorMessage();
   }
   if (error->IsKindOf(RUNTIME_CLASS(CMemoryException))) return "out of memory.";

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/core/file_exception.h"
+#include "platform/core/path.h"
 #include "platform/core/printable_text.h"
 
 IMPLEMENT_RUNTIME_CLASS(CUnsafeEntryException, CZipException)
@@ -27,10 +29,16 @@ const char* CUnsafeEntryException::ReasonText(Reason reason) {
 
 bool CUnsafeEntryException::GetErrorMessage(char* buffer, unsigned maxChars,
                                             unsigned* helpContext) const {
-  if (helpContext != nullptr) *helpContext = 0;
-  CopyErrorMessage(PrintableText(m_strFileName.str()) + ": the first entry \"" +
-                       PrintableText(m_strEntryName.str()) + "\" " + ReasonText(m_reason) +
-                       "; nothing was extracted.",
-                   buffer, maxChars);
-  return true;
+  if (!m_strEntryName.IsEmpty())
+    return CZipException::GetErrorMessage(buffer, maxChars, helpContext);
+  // Creating the folder itself as a file is refused as access denied, on every system.
+  const CFileException targetRefused(CFileException::accessDenied, 0,
+                                     FolderOf(m_strFileName.str().c_str()));
+  return targetRefused.GetErrorMessage(buffer, maxChars, helpContext);
+}
+
+std::string CUnsafeEntryException::Explanation() const {
+  return PrintableText(m_strFileName.str()) + ": the first entry \"" +
+         PrintableText(m_strEntryName.str()) + "\" " + ReasonText(m_reason) +
+         "; nothing was extracted.";
 }

@@ -2,6 +2,8 @@
 // regular file inside the archive's folder.
 #pragma once
 
+#include <string>
+
 #include "archive/zip_exception.h"
 #include "platform/core/narrow_string.h"
 
@@ -25,11 +27,18 @@ class CUnsafeEntryException : public CZipException {
   // folder", "names a folder, not a file", ...
   static const char* ReasonText(Reason reason);
 
-  // For example: /x/a.zip: the first entry "../b" leads outside the archive's folder; nothing
-  // was extracted. Control bytes and bytes outside well-formed UTF-8 of the names are shown as
-  // \xHH (PrintableText). Always answers TRUE.
+  // The dialog's text, the one of the failure the refusal stands in for. An empty name makes
+  // the target the archive's folder itself, which no file can be created as: the file-error
+  // text for that folder, for example "Access to /x/ was denied.", and TRUE. Every other
+  // refusal is an archive that cannot be extracted, which has no text of its own: FALSE, which
+  // the dialog reports as an internal error.
   bool GetErrorMessage(char* buffer, unsigned maxChars,
                        unsigned* helpContext = nullptr) const override;
+
+  // The command line's sentence naming the cause, for example: /x/a.zip: the first entry "../b"
+  // leads outside the archive's folder; nothing was extracted. Control bytes and bytes outside
+  // well-formed UTF-8 of the names are shown as \xHH (PrintableText).
+  std::string Explanation() const;
 
   Reason m_reason;
   CString m_strEntryName;

@@ -8,11 +8,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/commands/zip_command.h"
 #include "app/shell/archiver_dlg.h"
 #include "app/shell/resource.h"
 #include "tests/support/posix/run_process.h"
+#include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/modal_driver.h"
 
@@ -131,6 +133,51 @@ TEST_F(CommandButtons, ZipThatCannotWriteItsArchiveReportsTheArchiveInAStopBox) 
   EXPECT_EQ(shown.caption, "Tolvane");
   EXPECT_TRUE(shown.text.contains(QString::fromStdString(folder / "f.zip")))
       << shown.text.toStdString();
+}
+
+// The dialog reports an archive it cannot extract, a refused first entry among them, as the
+// failure it stands for, not with the command line's explanation: "Internal application error.",
+// or, for an empty name, the target that is the archive's folder itself.
+TEST_F(CommandButtons, ArchiveThatCannotBeExtractedShowsTheDialogsTextAndWritesNothing) {
+  ASSERT_EQ(mkdir((folder / "inner").c_str(), 0755), 0);
+  const std::string inner = folder / "inner/";
+  struct Refused {
+    const char* what;
+    std::string archive;
+    QString text;
+  };
+  const Refused refused[] = {
+      {"climbs out", ArchiveOf("../escape.txt", "escaped"), "Internal application error."},
+      {"climbs out deeper", ArchiveOf("docs/../../escape.txt", "escaped"),
+       "Internal application error."},
+      {"folder entry", ArchiveOf("docs/", ""), "Internal application error."},
+      {"unsupported method", ArchiveOf("m.txt", "packed", {.method = 12}),
+       "Internal application error."},
+      {"no entries", EndRecord({.entriesOnDisk = 0, .totalEntries = 0, .comment = ""}),
+       "Internal application error."},
+      {"empty name", ArchiveOf("", "nameless"),
+       "Access to " + QString::fromStdString(inner) + " was denied."},
+  };
+  for (const Refused& row : refused) {
+    SCOPED_TRACE(row.what);
+    WriteFileBytes(inner + "pack.zip", row.archive);
+    ShownBox shown;
+    RunDialog([&](QDialog* main) {
+      WhenFileDialog([&](QFileDialog* files) {
+        RecordAndCloseMessageBox(&shown);
+        AnswerFileDialog(files, QString::fromStdString(inner), {"pack.zip"});
+      });
+      ClickControl(main, IDC_UNZIP_BUTTON);
+    });
+    EXPECT_EQ(shown.text.toStdString(), row.text.toStdString());
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(folder.List(), std::vector<std::string>({"inner"}));
+    std::vector<std::string> innerNames;
+    for (const auto& name : std::filesystem::directory_iterator(inner)) {
+      innerNames.push_back(name.path().filename().string());
+    }
+    EXPECT_EQ(innerNames, std::vector<std::string>({"pack.zip"}));
+  }
 }
 
 }  // namespace

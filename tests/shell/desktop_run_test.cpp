@@ -188,4 +188,19 @@ TEST_F(DesktopRunTest, NamesInTheBoxesAreEscaped) {
             "pack.zip into its folder.");
 }
 
+// Unlike the dialog, the desktop's box names the refused entry and why it was refused.
+TEST_F(DesktopRunTest, ARefusedFirstEntryIsNamedWithItsCause) {
+  const std::string archive = m_folder / "pack.zip";
+  WriteFileBytes(archive, ArchiveOf("../escape.txt", "escaped"));
+  std::vector<ShownBox> shown;
+  RecordBoxes(&shown, 1);
+  EXPECT_EQ(RunThroughTheApplication("unzip", {archive}), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.toStdString(),
+            archive +
+                ": the first entry \"../escape.txt\" leads outside the archive's folder; nothing "
+                "was extracted.");
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+}
+
 }  // namespace
