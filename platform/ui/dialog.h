@@ -19,10 +19,13 @@ class CDialog : public CWnd {
   // it runs). No window exists until DoModal.
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
 
-  // Creates the window from the template, runs OnInitDialog, shows the window modally (its
-  // owner and the program's other windows take no input meanwhile) and runs a nested event
-  // loop until EndDialog; then destroys the window and answers EndDialog's result. Answers
-  // -1, showing nothing, when the template does not exist.
+  // Creates the window from the template, runs OnInitDialog, places a dialog that neither its
+  // template (a position other than 0,0, or DS_CENTER) nor OnInitDialog placed: its frame
+  // centred over its owner when that is shown and not minimised, else on the work area of its
+  // monitor, and kept inside that work area. Then shows the window modally (its owner and the
+  // program's other windows take no input meanwhile) and runs a nested event loop until
+  // EndDialog; then destroys the window and answers EndDialog's result. Answers -1, showing
+  // nothing, when the template does not exist.
   virtual int DoModal();
 
   // Ends the modal run with result once the current message has been handled.

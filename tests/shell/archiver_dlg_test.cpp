@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "app/shell/resource.h"
 #include "platform/ui/icon.h"
@@ -253,6 +254,33 @@ TEST(ArchiverDlg, WindowCarriesTheApplicationIconInBothSizes) {
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
   });
+}
+
+// Neither template has a minimise or maximise box or a thick frame; both have a system menu.
+TEST(ArchiverDlg, FramesOfTheMainDialogAndTheAboutBoxOfferOnlyWhatTheirTemplatesAllow) {
+  CArchiverDlg dialog;
+  std::vector<QDialog*> checked;
+  const auto check = [&checked](QDialog* widget) {
+    SCOPED_TRACE(widget->windowTitle().toStdString());
+    const Qt::WindowFlags flags = widget->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(widget->minimumSize(), widget->size());
+    EXPECT_EQ(widget->maximumSize(), widget->size());
+    checked.push_back(widget);
+  };
+  RunMainDialog(dialog, [&](QDialog* main) {
+    check(main);
+    WhenDialog("About Tolvane", [&](QDialog* about) {
+      check(about);
+      ClickControl(about, IDOK);
+    });
+    dialog.SendMessage(WM_SYSCOMMAND, SYSCMD_ABOUT, 0);
+  });
+  EXPECT_EQ(checked.size(), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <deque>
 #include <vector>
 
+#include "app/shell/resource.h"
+#include "platform/ui/dialog.h"
+
 namespace {
 
 std::wstring ClassName(HWND window) {
@@ -121,6 +124,22 @@ void WhenFileDialog(const std::function<void(HWND)>& act) {
                (GetDlgItem(window, cmb13) != nullptr || GetDlgItem(window, edt1) != nullptr);
       },
       act);
+}
+
+void WhenMainDialog(const std::function<void(HWND)>& act) {
+  WhenWindow(
+      [](HWND window) {
+        return IsDialogWindow(window) && GetDlgItem(window, IDC_ZIP_BUTTON) != nullptr;
+      },
+      act);
+}
+
+int RunMainDialog(CDialog& dialog, const std::function<void(HWND)>& inside) {
+  WhenMainDialog([inside](HWND window) {
+    inside(window);
+    WhenMainDialog([](HWND again) { PostMessageW(again, WM_COMMAND, IDCANCEL, 0); });
+  });
+  return dialog.DoModal();
 }
 
 bool StepsPending() { return !steps.empty() || running != 0; }

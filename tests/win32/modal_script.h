@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class CDialog;
+
 // Queues a step: act(window) runs as soon as a visible, enabled top-level window of this thread
 // satisfies match, polling every 10 ms; steps run in the order they were queued. When a step's
 // window does not come within timeoutMs, the test fails and every dialog of the thread is
@@ -20,6 +22,11 @@ bool IsDialogWindow(HWND window);
 void WhenDialog(const std::wstring& caption, const std::function<void(HWND)>& act);
 // WhenWindow for the open-file dialog.
 void WhenFileDialog(const std::function<void(HWND)>& act);
+// WhenWindow for the main dialog, taking input: the dialog with the Zip button.
+void WhenMainDialog(const std::function<void(HWND)>& act);
+// Runs dialog (the main dialog); inside(window) runs once it is shown and may schedule steps of
+// its own; after them Cancel ends the dialog. Answers DoModal's result.
+int RunMainDialog(CDialog& dialog, const std::function<void(HWND)>& inside);
 // TRUE while steps are queued or running.
 bool StepsPending();
 

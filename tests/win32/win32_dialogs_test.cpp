@@ -20,6 +20,7 @@
 #include "platform/ui/win_app.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/read_whole_entry.h"
+#include "tests/support/record_builder.h"
 #include "tests/support/recording_dlg.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/win32/modal_script.h"
@@ -45,25 +46,6 @@ class Win32Dialogs : public ::testing::Test {
  private:
   std::wstring m_before;
 };
-
-// WhenWindow for the main dialog, taking input: the dialog with the Zip button.
-void WhenMainDialog(const std::function<void(HWND)>& act) {
-  WhenWindow(
-      [](HWND window) {
-        return IsDialogWindow(window) && GetDlgItem(window, IDC_ZIP_BUTTON) != nullptr;
-      },
-      act);
-}
-
-// Runs the main dialog; inside(window) runs once it is shown and may schedule steps of its
-// own; after them Cancel ends the dialog. Answers DoModal's result.
-int RunMainDialog(CArchiverDlg& dialog, const std::function<void(HWND)>& inside) {
-  WhenMainDialog([inside](HWND window) {
-    inside(window);
-    WhenMainDialog([](HWND again) { PostMessageW(again, WM_COMMAND, IDCANCEL, 0); });
-  });
-  return dialog.DoModal();
-}
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[32] = {};
@@ -315,6 +297,25 @@ TEST_F(Win32Dialogs, FailingUnzipShowsTheInternalErrorBoxAndTheDialogStaysOpen) 
   EXPECT_EQ(shown.text, L"Internal application error.");
   EXPECT_EQ(shown.icon, LoadIconW(nullptr, IDI_HAND));
   EXPECT_TRUE(stillOpen);
+}
+
+// A first entry that climbs out of the archive's folder is an archive that cannot be
+// extracted: the dialog says no more than that, and nothing is written anywhere.
+TEST_F(Win32Dialogs, FirstEntryLeadingOutsideShowsTheInternalErrorAndWritesNothing) {
+  ASSERT_TRUE(CreateDirectoryW(WideFromUtf8((m_folder / "inner").c_str()).c_str(), nullptr));
+  const std::string archive = m_folder / "inner\\pack.zip";
+  WriteFileBytes(archive, ArchiveOf("../escape.txt", "escaped"));
+  CArchiverDlg dialog;
+  ShownBox shown;
+  RunMainDialog(dialog, [&](HWND window) {
+    const std::wstring picked = WideFromUtf8(archive.c_str());
+    WhenFileDialog([picked](HWND open) { AnswerFileDialog(open, picked); });
+    RecordAndCloseMessageBox(L"Tolvane", &shown);
+    ClickControl(window, IDC_UNZIP_BUTTON);
+  });
+  EXPECT_EQ(shown.text, L"Internal application error.");
+  EXPECT_EQ(shown.icon, LoadIconW(nullptr, IDI_HAND));
+  EXPECT_EQ(m_folder.List(), std::vector<std::string>({"inner"}));
 }
 
 struct EscapedException {

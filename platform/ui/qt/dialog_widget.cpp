@@ -6,8 +6,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QTimer>
+#include <QWindow>
 
+#include "platform/ui/centred_place.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/qt/dialog_units.h"
 #include "platform/ui/qt/icon_handle.h"
@@ -27,11 +31,26 @@ QString WithoutMnemonics(const char* text) {
   return shown;
 }
 
+// The caption's boxes and the frame as the template's style asks for them; what it does not
+// ask for, the window manager is told not to offer.
 Qt::WindowFlags FlagsFor(DWORD style) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
   if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
   if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  if ((style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
+}
+
+// The frame the window system gives window around its client area, as far as it knows it:
+// nothing until the window has been framed.
+QMargins FrameMarginsOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+RECT RectOf(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
 }  // namespace
@@ -46,9 +65,14 @@ DialogWidget::DialogWidget(CWnd* wnd, const DialogTemplate& dialogTemplate, QWid
   const DialogBaseUnits units = BaseUnitsOf(font());
   const QRect frame = MapDialogRect(units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx,
                                     dialogTemplate.cy);
-  // A modal frame is not resizable. At (0, 0) the dialog is centred over its owner (Qt's own
-  // placement of a dialog); elsewhere it sits at that offset from the owner's client area.
-  setFixedSize(frame.size());
+  // Only a thick frame can be resized, from the template's size up. At (0, 0) the dialog is not
+  // placed (CentreUnplaced); elsewhere it sits at that offset from the owner's client area.
+  if ((dialogTemplate.style & WS_THICKFRAME) != 0) {
+    setMinimumSize(frame.size());
+    resize(frame.size());
+  } else {
+    setFixedSize(frame.size());
+  }
   if (!frame.topLeft().isNull()) {
     move(owner != nullptr ? owner->mapToGlobal(frame.topLeft()) : frame.topLeft());
   }
@@ -103,6 +127,32 @@ void DialogWidget::AddControl(const DialogItemTemplate& item, const DialogBaseUn
   control->setVisible((item.style & WS_VISIBLE) != 0);
 }
 
+void DialogWidget::CentreUnplaced(bool onWorkArea) {
+  // A window's frame is known once the window system has framed it, after it is shown: until
+  // then the owner's stands in, which the same window manager gives a dialog of the same kind.
+  const QWidget* owner = CentringOwner(onWorkArea);
+  m_assumedFrame = owner != nullptr ? FrameMarginsOf(owner) : QMargins();
+  m_bCentreOnWorkArea = onWorkArea;
+  m_bFrameToCheck = true;
+  CentreWithFrame(m_assumedFrame);
+}
+
+const QWidget* DialogWidget::CentringOwner(bool onWorkArea) const {
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (onWorkArea || owner == nullptr || !owner->isVisible() || owner->isMinimized()) return nullptr;
+  return owner;
+}
+
+void DialogWidget::CentreWithFrame(const QMargins& frame) {
+  const QWidget* owner = CentringOwner(m_bCentreOnWorkArea);
+  const QRect area = (owner != nullptr ? owner->screen() : screen())->availableGeometry();
+  const QRect window = QRect(QPoint(0, 0), size()).marginsAdded(frame);
+  const RECT centred = CentredWindowRect(
+      RectOf(window), RectOf(owner != nullptr ? owner->frameGeometry() : area), RectOf(area));
+  // A window's position is its frame's.
+  move(centred.left, centred.top);
+}
+
 void DialogWidget::SendCommand(int id, QWidget* control) {
   if (m_pWnd == nullptr) return;
   m_pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
@@ -138,6 +188,14 @@ void DialogWidget::closeEvent(QCloseEvent* event) {
 }
 
 void DialogWidget::paintEvent(QPaintEvent* event) {
+  // The first paint comes once the window is framed: a frame other than the one assumed when
+  // the window was centred moves it to where the real frame is centred.
+  if (m_bFrameToCheck) {
+    m_bFrameToCheck = false;
+    if (const QMargins frame = FrameMarginsOf(this); frame != m_assumedFrame) {
+      QTimer::singleShot(0, this, [this, frame] { CentreWithFrame(frame); });
+    }
+  }
   if (m_pWnd == nullptr) return QDialog::paintEvent(event);
   m_pPaintEvent = event;
   m_pWnd->SendMessage(WM_PAINT, 0, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 
 #include "platform/ui/resource_types.h"
 
@@ -23,6 +24,13 @@ class DialogWidget : public QDialog {
   // The default painting of the paint event that runs now.
   void PaintDefault();
 
+  // Places the dialog as the framework places one that did not place itself: its frame centred
+  // over its owner when that is shown and not minimised, else (and always when onWorkArea) on
+  // the work area of its screen; inside that screen's work area either way. Before the window
+  // is first shown its frame is taken to be the owner's (none without an owner); when the
+  // first paint finds another, the dialog is centred again with the real one.
+  void CentreUnplaced(bool onWorkArea);
+
   // Ends the nested event loop of exec() with result, bypassing the message routing.
   void EndModal(int result);
 
@@ -39,10 +47,15 @@ class DialogWidget : public QDialog {
   void AddControl(const DialogItemTemplate& item, const struct DialogBaseUnits& units);
   void SendCommand(int id, QWidget* control);
   void ShowSystemMenuAt(const QPoint& globalPosition);
+  const QWidget* CentringOwner(bool onWorkArea) const;
+  void CentreWithFrame(const QMargins& frame);
 
   CWnd* m_pWnd;
   QPaintEvent* m_pPaintEvent = nullptr;
   QWidget* m_pLastControl = nullptr;
+  QMargins m_assumedFrame;
+  bool m_bCentreOnWorkArea = false;
+  bool m_bFrameToCheck = false;
 };
 
 }  // namespace detail

@@ -13,10 +13,15 @@ int CDialog::DoModal() {
   AttachWidget(new detail::DialogWidget(this, *dialogTemplate, owner),
                (dialogTemplate->style & WS_SYSMENU) != 0);
   if (SendMessage(WM_INITDIALOG, 0, 0) != 0) FocusFirstTabStop();
+  auto* widget = static_cast<detail::DialogWidget*>(m_hWnd);
+  // Neither the template (a position other than 0,0) nor the initialisation moved it.
+  if (m_hWnd != nullptr && !m_hWnd->testAttribute(Qt::WA_Moved)) {
+    widget->CentreUnplaced((dialogTemplate->style & DS_CENTER) != 0);
+  }
   if (!m_bEnded) {
     m_bModalRunning = true;
     m_hWnd->setWindowModality(Qt::ApplicationModal);
-    static_cast<detail::DialogWidget*>(m_hWnd)->exec();
+    widget->exec();
     m_bModalRunning = false;
   }
   DestroyWindow();
