@@ -18,7 +18,7 @@ if [ "$mode" = test ]; then
              zip unzip p7zip-full libarchive-tools python3 time valgrind pigz
              clang libclang-rt-14-dev clang-format clang-tidy shellcheck git
              appstream desktop-file-utils dpkg-dev fakeroot file librsvg2-bin man-db mandoc
-             lintian xdg-utils libglib2.0-bin shared-mime-info xdotool x11-utils
+             lintian xdg-utils libglib2.0-bin shared-mime-info xdotool x11-utils openbox
              "${windows_packages[@]}")
 fi
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots, docs/screenshots/main-dialog.png and about-box.png, from the
-# real dialogs on a virtual X display (xvfb-run). Usage: screenshots.sh [BUILD_DIR]
+# Makes the README's screenshots of the Linux dialog, docs/screenshots/main-dialog.png,
+# success-box.png and about-box.png: the screen of a virtual X server with the openbox window
+# manager, read from its framebuffer while the screen suite drives the real program
+# (tests/screen/dialog_screen_test.sh). Usage: screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-screenshots}
 bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/build.sh" "$build" -DTOLVANE_BUILD_BENCH=OFF >/dev/null
 mkdir -p "$root/docs/screenshots"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$build/tests/shell/tolvane_screenshots" "$root/docs/screenshots"
+TOLVANE_SCREENSHOTS=$root/docs/screenshots \
+  bash "$root/tests/screen/dialog_screen_test.sh" "$build/app/tolvane" openbox

@@ -6,7 +6,11 @@
 # exits. Usage: . wine_desktop_session.sh SCREEN [DESKTOP]   (sizes as WIDTHxHEIGHT)
 wine_session_scratch=$(mktemp -d)
 export WINEPREFIX=$wine_session_scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$wine_session_scratch/display" 2>/dev/null &
+# The framebuffer in a file too, wine_session_screen, which is the screen itself to read.
+Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -fbdir "$wine_session_scratch" \
+  3>"$wine_session_scratch/display" 2>/dev/null &
+# shellcheck disable=SC2034  # for the scripts that source this one
+wine_session_screen=$wine_session_scratch/Xvfb_screen0
 wine_session_xvfb=$!
 stop_wine_session() {
   /usr/lib/wine/wineserver -k 2>/dev/null || true
