@@ -37,6 +37,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+# A signal ends the script through exit, so that the display and the window manager go too.
+trap 'exit 1' INT TERM HUP PIPE
 mkdir "$scratch/screen" "$scratch/data" "$scratch/home"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_RUNTIME_DIR=$scratch/home
 unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP DESKTOP_SESSION
