@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into one tree. Usage: build-fuzz.sh BUILD_DIR
+# Builds the libFuzzer targets with clang into one tree (preset fuzz). Usage: build-fuzz.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DTOLVANE_WERROR=ON \
-  -DTOLVANE_BUILD_FUZZ=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF
-cmake --build "$dir" --parallel "$(nproc)" --target reader_fuzz round_trip_fuzz
+# shellcheck source=scripts/fuzz_settings.sh
+. "$root/scripts/fuzz_settings.sh"
+cmake -S "$root" --preset fuzz -B "$dir"
+cmake --build "$dir" --parallel "$(nproc)" --target "${fuzz_targets[@]}"

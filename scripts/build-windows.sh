@@ -7,8 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
 bash "$root/scripts/install-deps.sh" windows
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release "$@"
+cmake -S "$root" --preset windows -B "$dir" "$@"
 cmake --build "$dir" --parallel "$(nproc)"
 cp "$dir/app/tolvane.exe" "$dir/tolvane.exe"
 (cd "$dir" && cpack)

@@ -6,13 +6,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-fuzz}
-targets=(reader_fuzz round_trip_fuzz)
+# shellcheck source=scripts/fuzz_settings.sh
+. "$root/scripts/fuzz_settings.sh"
 declare -A runs=([reader_fuzz]=80000 [round_trip_fuzz]=60000)
 
 bash "$root/scripts/build-fuzz.sh" "$dir"
 
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The targets' scratch folders get names of the same length in every run, and addresses do not
 # move: both reach the coverage that steers the mutations. Comparison operands are not traced
 # for the same reason (they hold paths and addresses), and the corpus is not reloaded from its
@@ -20,7 +19,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TMPDIR=/tmp
 fixed_layout=(setarch "$(uname -m)" --addr-no-randomize)
 mkdir -p "$dir/artifacts"
-for target in "${targets[@]}"; do
+for target in "${fuzz_targets[@]}"; do
   binary="$dir/fuzz/$target"
   inputs=("$root/fuzz/corpus/$target")
   [ -d "$root/fuzz/regressions/$target" ] && inputs+=("$root/fuzz/regressions/$target")

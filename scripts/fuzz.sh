@@ -20,12 +20,12 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(reader_fuzz round_trip_fuzz)
+# shellcheck source=scripts/fuzz_settings.sh
+. "$root/scripts/fuzz_settings.sh"
+[ ${#targets[@]} -gt 0 ] || targets=("${fuzz_targets[@]}")
 
 bash "$root/scripts/build-fuzz.sh" "$dir"
 
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 mkdir -p "$dir/artifacts"
 status=0
 for target in "${targets[@]}"; do

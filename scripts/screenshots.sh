@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-screenshots}
 bash "$root/scripts/install-deps.sh" test
-bash "$root/scripts/build.sh" "$build" -DTOLVANE_BUILD_BENCH=OFF >/dev/null
+bash "$root/scripts/build.sh" dev "$build" -DTOLVANE_BUILD_BENCH=OFF >/dev/null
 mkdir -p "$root/docs/screenshots"
 TOLVANE_SCREENSHOTS=$root/docs/screenshots \
   bash "$root/tests/screen/dialog_screen_test.sh" "$build/app/tolvane" openbox

@@ -12,7 +12,7 @@ bash "$root/scripts/build-windows.sh" "$dir" -DTOLVANE_WERROR=ON "$@"
 # The GUI suite's windows go to an X display of the stage's own.
 # shellcheck source=tests/win32/wine_desktop_session.sh
 . "$root/tests/win32/wine_desktop_session.sh" 1280x1024
-# A test is run a second time only when its first run fails: one start in some thousands of a
-# Wine process dies at once without output under heavy load, and a real failure fails twice.
-ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300 \
-  --repeat until-pass:2
+# The preset runs a test a second time only when its first run fails: one start in some
+# thousands of a Wine process dies at once without output under heavy load, and a real failure
+# fails twice.
+ctest --preset windows --test-dir "$dir" --parallel "$(nproc)"

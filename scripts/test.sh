@@ -13,26 +13,21 @@ echo "== check =="
 bash "$root/scripts/check.sh"
 
 echo "== build and test =="
-bash "$root/scripts/build.sh" "$root/build-test" -DTOLVANE_WERROR=ON
-ctest --test-dir "$root/build-test" --output-on-failure --parallel "$jobs" --timeout 300
+# Each build and its tests come from a preset of CMakePresets.json, which holds their options.
+bash "$root/scripts/build.sh" dev "$root/build-test"
+ctest --preset dev --test-dir "$root/build-test" --parallel "$jobs"
 
 echo "== build and test without a user interface (no Qt) =="
-bash "$root/scripts/build.sh" "$root/build-none" -DTOLVANE_WERROR=ON -DTOLVANE_UI=none \
-  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DTOLVANE_BUILD_BENCH=OFF
-# The files past 4 GiB (label large) ran in the normal build; their code is the same here.
-ctest --test-dir "$root/build-none" --output-on-failure --parallel "$jobs" --timeout 300 -LE large
+bash "$root/scripts/build.sh" none "$root/build-none"
+ctest --preset none --test-dir "$root/build-none" --parallel "$jobs"
 
 echo "== build and test under the sanitizers =="
-bash "$root/scripts/build.sh" "$root/build-asan" -DTOLVANE_WERROR=ON -DTOLVANE_SANITIZE=ON \
-  -DTOLVANE_BUILD_BENCH=OFF
-# Any report ends the test that caused it. The suppressions cover only libraries' own leaks.
+# Any report ends the test that caused it; the suppressions cover only libraries' own leaks.
 # The files past 4 GiB are left to the normal build: the Zip64 code runs here through the
 # archive suite's overflow tests on sparse files. So is the package, which is made from a release
 # build's hardened program, not from instrumented code.
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0 \
-  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600 -LE 'large|packaging'
+bash "$root/scripts/build.sh" asan "$root/build-asan"
+ctest --preset asan --test-dir "$root/build-asan" --parallel "$jobs"
 
 echo "== fuzz =="
 bash "$root/scripts/fuzz-check.sh"
