@@ -240,7 +240,7 @@ int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
     if (tested != kExitSuccess) status = tested;
     if (outcome != kExitSuccess) status = outcome;
   }
-  if (zip && status == kExitSuccess && !options.quiet) std::fputs("Add to zip finished.\n", out);
+  if (zip && status == kExitSuccess && !options.quiet) std::fprintf(out, "%s\n", kZipFinishedText);
   return status;
 }
 

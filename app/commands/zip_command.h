@@ -64,3 +64,6 @@ class CZipCall {
   CReplaceQuestion* m_question;
   std::vector<MadeArchive> m_made;
 };
+
+// What the dialog's box and the command line say once every path of a Zip call is zipped.
+inline constexpr char kZipFinishedText[] = "Add to zip finished.";

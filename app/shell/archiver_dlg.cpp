@@ -84,7 +84,7 @@ void CArchiverDlg::OnZipButton() {
     paths.push_back(dialog.GetNextPathName(pos));
   }
   ZipFiles(paths);
-  MessageBox("Add to zip finished.", nullptr, MB_OK);
+  MessageBox(kZipFinishedText, nullptr, MB_OK);
 }
 
 void CArchiverDlg::OnUnzipButton() {

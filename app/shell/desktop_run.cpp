@@ -66,7 +66,7 @@ int RunDesktopCommand(bool zip, const std::vector<CString>& paths) {
     for (const CString& path : paths) {
       if (!ShowFailureOf([&] { call.Zip(path); })) succeeded = false;
     }
-    if (succeeded) ShowBox("Add to zip finished.", MB_OK);
+    if (succeeded) ShowBox(kZipFinishedText, MB_OK);
     return succeeded ? 0 : 1;
   }
   for (const CString& archive : paths) {
