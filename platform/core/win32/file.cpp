@@ -13,8 +13,8 @@
 #include "platform/core/path.h"
 #include "platform/core/win32/attribute_word.h"
 #include "platform/core/win32/file_time.h"
-#include "platform/core/win32/names_below.h"
 #include "platform/core/win32/own_files.h"
+#include "platform/win32/names_below.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 

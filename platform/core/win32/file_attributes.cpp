@@ -3,7 +3,7 @@
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/win32/attribute_word.h"
-#include "platform/core/win32/names_below.h"
+#include "platform/win32/names_below.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 

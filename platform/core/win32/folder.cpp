@@ -1,6 +1,7 @@
 // CFolder on Win32: a chain of folder handles, each folder opened inside the one before it and
 // held, without sharing the right to rename or remove it, until the CFolder closes. Names in
-// the folder are reached through its handle (names_below.h), never through its path again.
+// the folder are reached through its handle (platform/win32/names_below.h), never through its path
+// again.
 #include "platform/core/folder.h"
 
 #include <cstdio>
@@ -11,8 +12,8 @@
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
-#include "platform/core/win32/names_below.h"
 #include "platform/core/win32/own_files.h"
+#include "platform/win32/names_below.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 

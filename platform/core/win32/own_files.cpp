@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/core/win32/attribute_word.h"
-#include "platform/core/win32/names_below.h"
+#include "platform/win32/names_below.h"
 
 namespace {
 

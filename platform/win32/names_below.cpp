@@ -1,5 +1,5 @@
 // Opens, queries and renames relative to a folder's handle, through ntdll.
-#include "platform/core/win32/names_below.h"
+#include "platform/win32/names_below.h"
 
 #include <winternl.h>
 
