@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/file.h"
 #include "platform/core/folder.h"
@@ -13,6 +14,7 @@
 #include "tests/support/caught_file_error.h"
 #include "tests/support/file_metadata.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/win32/host_shell.h"
 
 namespace {
 
@@ -258,6 +260,60 @@ TEST(Win32File, TemporaryFilesAreFreshAndExclusive) {
     CreateTemporaryFile(none, file);
   });
   EXPECT_EQ(missingFolder.cause, CFileException::badPath);
+}
+
+bool MovesFolder(const std::string& from, const std::string& to) {
+  return MoveFileExW(WideFromUtf8(from.c_str()).c_str(), WideFromUtf8(to.c_str()).c_str(), 0) !=
+         FALSE;
+}
+
+// Every folder from the one named down to the last is held while the CFolder is open: another
+// program may neither rename nor remove one, and may again once it closes.
+TEST(Win32Folder, HoldsEachFolderOnTheWayAgainstRenameAndRemoval) {
+  ScratchFolder scratch;
+  for (const char* name : {"a", "a\\b"}) {
+    ASSERT_TRUE(CreateDirectoryW(WideFromUtf8((scratch / name).c_str()).c_str(), nullptr));
+  }
+  {
+    CFolder folder;
+    folder.Open(CString((scratch.path() + "\\").c_str()), "a\\b\\");
+    EXPECT_EQ(std::string(folder.GetPath()), scratch / "a\\b\\");
+    EXPECT_FALSE(MovesFolder(scratch / "a", scratch / "a2"));
+    EXPECT_FALSE(MovesFolder(scratch / "a\\b", scratch / "a\\b2"));
+    EXPECT_FALSE(RemoveDirectoryW(WideFromUtf8((scratch / "a\\b").c_str()).c_str()));
+    // A folder inside it is no file to open.
+    ASSERT_TRUE(CreateDirectoryW(WideFromUtf8((scratch / "a\\b\\c").c_str()).c_str(), nullptr));
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.OpenIn(folder, "c", CFile::modeRead, &error));
+    EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+  }
+  EXPECT_TRUE(MovesFolder(scratch / "a\\b", scratch / "a\\b2"));
+  EXPECT_EQ(scratch.List(), std::vector<std::string>{"a"});
+}
+
+// A link below the folder named, which the command did not make, is refused with the path of
+// the link; the folder named itself is followed as the user named it.
+TEST(Win32Folder, RefusesALinkBelowTheFolderNamed) {
+  if (!HasUnixHost()) {
+    GTEST_SKIP() << "no Unix host to make the link";
+  }
+  ScratchFolder scratch;
+  const HostRemoval links(scratch.path());
+  ASSERT_TRUE(CreateDirectoryW(WideFromUtf8((scratch / "real").c_str()).c_str(), nullptr));
+  ASSERT_EQ(RunHostShell("ln -s real " + Quoted(HostPathOf(scratch / "link"))), 0);
+  const CaughtFileError below = CatchFileError([&] {
+    CFolder folder;
+    folder.Open(CString((scratch.path() + "\\").c_str()), "link\\");
+  });
+  EXPECT_EQ(below.cause, CFileException::accessDenied);
+  EXPECT_EQ(below.fileName, scratch / "link\\");
+  CFolder named;
+  named.Open(CString((scratch / "link\\").c_str()), "");
+  CFile file;
+  ASSERT_TRUE(file.OpenIn(named, "made.txt", CFile::modeCreate | CFile::modeWrite));
+  file.Close();
+  EXPECT_TRUE(PathExists(scratch / "real\\made.txt"));
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ std::string FirstEntryData(const std::string& archive) {
 // user's file that the racer wants overwritten, made read-only or moved into <root>\work.
 struct SwapScene {
   ScratchFolder root;
+  const HostRemoval links{root.path()};
   std::string work = root / "work";
   std::string victim = root / "private\\victim.txt";
   SwapScene() {
@@ -233,6 +234,7 @@ TEST_P(FolderFlipTest, NothingReachesTheFolderTheLinkLeadsTo) {
   for (int step = 1; reached; ++step) {
     SCOPED_TRACE(testing::Message() << "flip at step " << step);
     ScratchFolder root;
+    const HostRemoval links(root.path());
     const std::string data = root / "data";
     const std::string outside = root / "outside";
     for (const std::string& folder : {data, data + "\\sub", outside}) {

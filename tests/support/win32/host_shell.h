@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // TRUE when the program runs under Wine, on a Unix host.
 bool HasUnixHost();
@@ -14,3 +15,19 @@ std::string HostPathOf(const std::string& path);
 int RunHostShell(const std::string& command);
 // The command's form of a host path: in single quotes (the paths of tests hold none).
 std::string Quoted(const std::string& hostPath);
+
+// Removes path, and all it holds, with the host's rm when it goes: links made on the host (a
+// link whose target is gone, a link to a folder) are beyond the reach of Windows code under
+// Wine. Declared after the ScratchFolder that holds them, it runs before that one's removal.
+class HostRemoval {
+ public:
+  explicit HostRemoval(std::string path) : m_path(std::move(path)) {}
+  ~HostRemoval() {
+    if (HasUnixHost()) RunHostShell("rm -rf " + Quoted(HostPathOf(m_path)));
+  }
+  HostRemoval(const HostRemoval&) = delete;
+  HostRemoval& operator=(const HostRemoval&) = delete;
+
+ private:
+  std::string m_path;
+};
