@@ -181,27 +181,32 @@ DWORD RenameOwnFileAt(HANDLE folder, const char* fullFrom, const std::wstring& f
 }  // namespace
 
 bool CFile::Open(const char* path, unsigned flags, CFileException* error) {
-  return OpenRelative(hFileNull, path, path, flags, error);
+  return OpenRelative(hFileNull, true, path, path, CString(), flags, error);
 }
 
 bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFileException* error) {
   const CString path = folder.GetPath() + name;
-  return OpenRelative(folder.m_hFolder, name, path, flags, error);
+  return OpenRelative(folder.m_hFolder, false, name, path, folder.GetFullPath() + name, flags,
+                      error);
 }
 
-bool CFile::OpenRelative(intptr_t folder, const char* name, const char* path, unsigned flags,
-                         CFileException* error) {
+bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, const char* path,
+                         CString fullPath, unsigned flags, CFileException* error) {
   Abort();
   DWORD fault = Injected(FileOperation::open, path);
-  CString fullPath;
-  if (fault == 0 && !TryFullPath(path, fullPath)) fault = ERROR_INVALID_NAME;
+  if (fault == 0 && fullPath.IsEmpty() && !TryFullPath(path, fullPath)) fault = ERROR_INVALID_NAME;
   const bool ownFile = fault == 0 && IsOwnFile(fullPath);
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (ownFile) {
     fault = OpenOwnFile(FolderHandle(folder), name, fullPath, flags, &handle);
+  } else if (fault == 0 && *name == '\0') {
+    // No name at all is the folder itself, which is no file to open.
+    fault = ERROR_ACCESS_DENIED;
   } else if (fault == 0) {
-    fault = folder == hFileNull ? OpenByPath(path, flags, &handle)
-                                : OpenInFolder(FolderHandle(folder), name, flags, &handle);
+    // The one path that is followed is a path the user named; inside an open folder nothing is.
+    fault = followLink && folder == hFileNull
+                ? OpenByPath(path, flags, &handle)
+                : OpenInFolder(FolderHandle(folder), name, flags, &handle);
   }
   if (fault != 0) {
     StoreOpenFailure(error, static_cast<long>(fault), path);

@@ -96,6 +96,31 @@ DWORD OpenFolderBelow(HANDLE folder, const std::wstring& name, HANDLE* handle) {
   return fault;
 }
 
+// Opens each folder of below inside the last one chain holds, start being that one's path, and
+// adds it to chain; answers start + below.
+CString OpenEachBelow(HeldChain& chain, const CString& start, const CString& below) {
+  CString path = start;
+  // Each pass opens one more folder of below inside the last one held, whose path path is then.
+  for (int begin = 0; begin < below.GetLength();) {
+    int end = begin;
+    while (end < below.GetLength() && !IsPathSeparator(below.GetAt(end))) ++end;
+    const CString name = below.Left(end).Mid(begin);
+    // The separator stays as below has it, so that the path is start + below.
+    path += below.Left(end + 1).Mid(begin);
+    begin = end + 1;
+    if (name.IsEmpty()) continue;
+    DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::open, path));
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (fault == 0) fault = OpenFolderBelow(chain.Last(), WideFromUtf8(name), &handle);
+    if (fault == ERROR_CANT_ACCESS_FILE) {
+      throw new CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, path);
+    }
+    if (fault != 0) ThrowFolderError(fault, path);
+    chain.Add(handle);
+  }
+  return path;
+}
+
 }  // namespace
 
 CFolder::~CFolder() {
@@ -104,42 +129,48 @@ CFolder::~CFolder() {
 }
 
 void CFolder::Open(const CString& base, const CString& below) {
-  CString path = base;
   HeldChain chain;
-  DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::open, path));
+  DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::open, base));
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (fault == 0) fault = OpenBase(base, &handle);
-  if (fault != 0) ThrowFolderError(fault, path);
+  if (fault != 0) ThrowFolderError(fault, base);
   chain.Add(handle);
-  // Each pass opens one more folder of below inside the last one held, whose path path is then.
-  for (int start = 0; start < below.GetLength();) {
-    int end = start;
-    while (end < below.GetLength() && !IsPathSeparator(below.GetAt(end))) ++end;
-    const CString name = below.Left(end).Mid(start);
-    // The separator stays as below has it, so that the path is base + below.
-    path += below.Left(end + 1).Mid(start);
-    start = end + 1;
-    if (name.IsEmpty()) continue;
-    fault = static_cast<DWORD>(InjectedFileFault(FileOperation::open, path));
-    if (fault == 0) fault = OpenFolderBelow(chain.Last(), WideFromUtf8(name), &handle);
-    if (fault == ERROR_CANT_ACCESS_FILE) {
-      throw new CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, path);
-    }
-    if (fault != 0) ThrowFolderError(fault, path);
-    chain.Add(handle);
-  }
+  CString path = OpenEachBelow(chain, base, below);
   CString fullPath = FullPath(path.IsEmpty() ? "." : static_cast<const char*>(path));
   if (!IsPathSeparator(fullPath.GetAt(fullPath.GetLength() - 1))) fullPath += "\\";
+  // The folders on the way stay held as long as the last one is.
   std::vector<Handle> held = chain.Release();
-  if (m_hFolder != hFolderNull) CloseHandle(SystemHandle(m_hFolder));
-  for (const Handle old : m_hHeldOnTheWay) CloseHandle(SystemHandle(old));
-  m_hFolder = held.back();
+  const Handle innermost = held.back();
   held.pop_back();
+  Hold(innermost, std::move(path), std::move(fullPath));
   m_hHeldOnTheWay = std::move(held);
-  m_strPath = std::move(path);
-  m_strFullPath = std::move(fullPath);
 }
 
 void CFolder::OpenBelow(const CFolder& parent, const CString& below) {
-  Open(parent.GetPath(), below);
+  HeldChain chain;
+  // The parent through a handle of its own, never through its path.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), SystemHandle(parent.m_hFolder), GetCurrentProcess(),
+                       &handle, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    ThrowFolderError(GetLastError(), parent.GetPath());
+  }
+  chain.Add(handle);
+  CString path = OpenEachBelow(chain, parent.GetPath(), below);
+  CString fullPath = parent.GetFullPath() + path.Mid(parent.GetPath().GetLength());
+  if (!IsPathSeparator(fullPath.GetAt(fullPath.GetLength() - 1))) fullPath += "\\";
+  // The folders on the way stay held as long as the last one is.
+  std::vector<Handle> held = chain.Release();
+  const Handle innermost = held.back();
+  held.pop_back();
+  Hold(innermost, std::move(path), std::move(fullPath));
+  m_hHeldOnTheWay = std::move(held);
+}
+
+void CFolder::Hold(Handle handle, CString path, CString fullPath) {
+  if (m_hFolder != hFolderNull) CloseHandle(SystemHandle(m_hFolder));
+  for (const Handle old : m_hHeldOnTheWay) CloseHandle(SystemHandle(old));
+  m_hHeldOnTheWay.clear();
+  m_hFolder = handle;
+  m_strPath = std::move(path);
+  m_strFullPath = std::move(fullPath);
 }

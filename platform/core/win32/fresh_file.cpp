@@ -3,7 +3,6 @@
 // its one handle from then on (own_files.h).
 #include "platform/core/fresh_file.h"
 
-#include "platform/core/path.h"
 #include "platform/core/win32/own_files.h"
 #include "platform/win32/windows_api.h"
 
@@ -14,7 +13,8 @@ FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFi
   const unsigned mode =
       CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
   const CString path = folder.GetPath() + name;
-  const CString fullPath = FullPath(path);
+  // The name CFile::OpenIn gives the file, found from the folder's own full path.
+  const CString fullPath = folder.GetFullPath() + name;
   // Recorded before the file is created, so that an interruption while it is being made finds
   // it to remove.
   if (!RegisterOwnFile(fullPath)) CFileException::ThrowOsError(ERROR_TOO_MANY_OPEN_FILES, path);
