@@ -93,8 +93,10 @@ class CZipReader : public CZipFileBase {
   // into the caller's buffer, and damaged data is raised by the read that needs the bytes beyond
   // the damage, with one difference. The archive's file is read ahead as well, so a file that
   // cannot be read (a CFileException) may be reported by an earlier read than the one whose bytes
-  // lie there.
+  // lie there. Once the bytes inflated ahead are handed on, a read that asks for at least
+  // kDirectReadSize bytes, or for all that is left, is inflated straight into buffer.
   int32_t ReadEntryData(void* buffer, uint32_t size);
+  static constexpr uint32_t kDirectReadSize = 512 * 1024;
   // Ends reading the open entry; raises ZIPERR_CRC_MISMATCH when all of it was delivered and
   // its CRC-32 differs from the stored one, ZIPERR_BAD_ARCHIVE when it ended short.
   void CloseEntry();
@@ -172,6 +174,10 @@ class CZipReader : public CZipFileBase {
   // Inflates the next bytes of the entry into its empty output buffer; raises a failure met
   // before any byte came out, keeps one met behind bytes as the pending failure.
   void InflateAhead(ZipReadEntry* entry);
+  // Inflates the next bytes of the entry into room, up to size bytes and no further than the
+  // entry's end, and answers how many came out. Raises nothing: a failure becomes the pending
+  // one.
+  uint32_t InflateInto(ZipReadEntry* entry, unsigned char* room, uint32_t size);
   // Raises failure (as pendingFailure holds it), marking data that ended short.
   [[noreturn]] void RaiseReadFailure(ZipReadEntry* entry, int failure);
   // Positions the file at the archive offset offset, counted in 64 bits so that no sum wraps.

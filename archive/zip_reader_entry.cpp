@@ -148,10 +148,19 @@ void CZipReader::DeliverInflated(ZipReadEntry* entry, unsigned char* buffer, uin
   // or raises. A failure met ahead is raised once every byte before it is handed on: by the
   // read that reaches it, which is where inflating into the caller's room would have met it,
   // or one read earlier.
+  // A large rest is inflated straight into the caller's buffer, which spares copying it out of
+  // the output buffer; each inflate call then gives as much output as from there.
   uint32_t done = 0;
   while (done < count) {
     if (entry->outputStart == entry->outputEnd) {
       if (entry->pendingFailure != 0) RaiseReadFailure(entry, entry->pendingFailure);
+      const uint32_t rest = count - done;
+      if (rest >= kDirectReadSize || rest == entry->inflateRemaining) {
+        const uint32_t produced = InflateInto(entry, buffer + done, rest);
+        entry->uncompressedRemaining -= produced;
+        done += produced;
+        continue;
+      }
       InflateAhead(entry);
     }
     const uint32_t k = std::min(count - done, entry->outputEnd - entry->outputStart);
@@ -166,10 +175,18 @@ void CZipReader::DeliverInflated(ZipReadEntry* entry, unsigned char* buffer, uin
 }
 
 void CZipReader::InflateAhead(ZipReadEntry* entry) {
+  const uint32_t produced = InflateInto(entry, entry->outputBuffer, entry->outputBufferSize);
+  entry->outputStart = 0;
+  entry->outputEnd = produced;
+  // Exhausted memory is no damage of the data: it is raised at once.
+  const int failure = entry->pendingFailure;
+  if (failure != 0 && (produced == 0 || failure == Z_MEM_ERROR)) RaiseReadFailure(entry, failure);
+}
+
+uint32_t CZipReader::InflateInto(ZipReadEntry* entry, unsigned char* room, uint32_t size) {
   z_stream& stream = entry->stream;
-  stream.next_out = entry->outputBuffer;
-  stream.avail_out =
-      static_cast<uInt>(std::min<uint64_t>(entry->outputBufferSize, entry->inflateRemaining));
+  stream.next_out = room;
+  stream.avail_out = static_cast<uInt>(std::min<uint64_t>(size, entry->inflateRemaining));
   const uLong totalBefore = stream.total_out;
   int failure = 0;
   bool streamEnded = false;
@@ -185,17 +202,12 @@ void CZipReader::InflateAhead(ZipReadEntry* entry) {
     if (code != Z_OK && !streamEnded) failure = code;
   }
   const uint32_t produced = static_cast<uint32_t>(stream.total_out - totalBefore);
-  entry->crc = static_cast<uint32_t>(crc32(entry->crc, entry->outputBuffer, produced));
+  entry->crc = static_cast<uint32_t>(crc32(entry->crc, room, produced));
   entry->inflateRemaining -= produced;
-  entry->outputStart = 0;
-  entry->outputEnd = produced;
   // The stream may end only where the entry does; earlier, the data is cut short.
   if (streamEnded && entry->inflateRemaining > 0) failure = ZIPERR_BAD_ARCHIVE;
-  // Exhausted memory is no damage of the data: it is raised at once.
-  if (failure != 0 && (produced == 0 || failure == Z_MEM_ERROR)) {
-    RaiseReadFailure(entry, failure);
-  }
   entry->pendingFailure = failure;
+  return produced;
 }
 
 void CZipReader::RaiseReadFailure(ZipReadEntry* entry, int failure) {

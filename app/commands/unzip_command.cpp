@@ -3,6 +3,10 @@
 // the target's name.
 #include "app/commands/unzip_command.h"
 
+#include <algorithm>
+#include <memory>
+#include <new>
+
 #include "app/commands/entry_name.h"
 #include "app/commands/file_folder.h"
 #include "app/commands/replacement_file.h"
@@ -18,24 +22,27 @@
 
 namespace {
 
-constexpr uint32_t kCopyBufferSize = 2048;
-
 void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& target,
              CProgressObserver* progress) {
   reader.OpenEntry();
-  char buffer[kCopyBufferSize];
+  // Pieces this large, or the whole of a smaller entry, are inflated straight into the buffer
+  // and go from there to the file without a copy into its write buffer.
+  const uint32_t bufferSize = static_cast<uint32_t>(std::max<uint64_t>(
+      1, std::min<uint64_t>(info.uncompressedSize, CZipReader::kDirectReadSize)));
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
+  if (!buffer) ThrowMemoryException();
   // A call that delivers less than the buffer is the entry's end; an entry whose size is a
   // multiple of the buffer ends with a call that delivers 0.
   int32_t count;
   uint64_t done = 0;
   do {
-    count = reader.ReadEntryData(buffer, kCopyBufferSize);
+    count = reader.ReadEntryData(buffer.get(), bufferSize);
     if (count > 0) {
-      target.File().Write(buffer, static_cast<unsigned>(count));
+      target.File().Write(buffer.get(), static_cast<unsigned>(count));
       done += static_cast<uint64_t>(count);
     }
     if (progress != nullptr) progress->Advance(done);
-  } while (count == static_cast<int32_t>(kCopyBufferSize));
+  } while (count == static_cast<int32_t>(bufferSize));
   reader.ApplyEntryInfo(&target.File(), &info);
   // The CRC test runs here, before the file takes the target's name.
   reader.Close();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archive/zip_exception.h"
 #include "archive/zip_reader.h"
@@ -410,6 +412,35 @@ TEST_F(ZipReaderEntry, InflatedAheadEntriesComeOutWholeAroundTheOutputBuffer) {
   }
 }
 
+// Small reads are served from the output buffer and large ones, or one asking for all that is
+// left, inflated straight into the caller's; in any order they hand on the entry's bytes in
+// order, nothing twice and nothing left out, and the CRC test passes.
+TEST_F(ZipReaderEntry, SmallAndLargeReadsMayFollowEachOther) {
+  constexpr uint32_t kLarge = CZipReader::kDirectReadSize;
+  const std::string data = RandomBytes(400000, 5) + TextLikeBytes(3 * kLarge, 6);
+  const std::string path = Archive(data, 8);
+  const std::vector<std::vector<uint32_t>> orders = {
+      {1000, kLarge, 2048, kLarge + 7},
+      {kLarge, 1, kLarge - 1, 70000},
+      {3, static_cast<uint32_t>(data.size())},
+  };
+  for (const std::vector<uint32_t>& order : orders) {
+    CZipReader reader(path.c_str());
+    reader.OpenEntry();
+    std::string delivered;
+    std::vector<char> piece(data.size());
+    // The last size of the order is repeated until the entry ends.
+    for (size_t i = 0;; ++i) {
+      const uint32_t size = order[std::min(i, order.size() - 1)];
+      const int32_t got = reader.ReadEntryData(piece.data(), size);
+      delivered.append(piece.data(), static_cast<size_t>(got));
+      if (got < static_cast<int32_t>(size)) break;
+    }
+    EXPECT_EQ(delivered, data) << "order starting " << order[0] << ", " << order[1];
+    EXPECT_NO_THROW(reader.CloseEntry());
+  }
+}
+
 // Raw deflate of data ending on a byte boundary without a final block (a sync flush), so that
 // more blocks may follow.
 std::string OpenRawDeflate(const std::string& data) {
@@ -428,7 +459,8 @@ std::string OpenRawDeflate(const std::string& data) {
 
 // Damage far into an entry, behind more than one output buffer of good data, is raised by the
 // read that reaches it, as when inflating into the caller's room: every read before it hands
-// on its full piece of the right bytes; an entry closed before it passes.
+// on its full piece of the right bytes; an entry closed before it passes. So it is with small
+// pieces, served from the output buffer, and with pieces inflated straight into the caller's.
 TEST_F(ZipReaderEntry, DamageIsRaisedByTheReadThatReachesIt) {
   const std::string good = TextLikeBytes(ZipReadEntry::kOutputBufferSize + 300000, 11);
   struct Case {
@@ -446,30 +478,34 @@ TEST_F(ZipReaderEntry, DamageIsRaisedByTheReadThatReachesIt) {
       // The compressed data runs out before the stream ends.
       {"data runs out", OpenRawDeflate(good), CZipException::bufError},
   };
-  constexpr uint32_t kPiece = 2048;
-  const size_t fullReads = good.size() / kPiece;
-  for (const Case& c : cases) {
-    std::string ignored;
-    EntryRecord record = MakeEntry("entry.bin", good + std::string(1000, 'x'), 8, &ignored);
-    record.compressedSize = static_cast<uint32_t>(c.compressed.size());
-    const std::string path = Archive(record, c.compressed, record);
-    {
+  for (const uint32_t pieceSize : {2048u, CZipReader::kDirectReadSize}) {
+    const size_t fullReads = good.size() / pieceSize;
+    std::vector<char> piece(pieceSize);
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + " in pieces of " + std::to_string(pieceSize);
+      std::string ignored;
+      EntryRecord record = MakeEntry("entry.bin", good + std::string(1000, 'x'), 8, &ignored);
+      record.compressedSize = static_cast<uint32_t>(c.compressed.size());
+      const std::string path = Archive(record, c.compressed, record);
+      {
+        CZipReader reader(path.c_str());
+        reader.OpenEntry();
+        std::string delivered;
+        for (size_t i = 0; i < fullReads; ++i) {
+          ASSERT_EQ(reader.ReadEntryData(piece.data(), pieceSize), static_cast<int32_t>(pieceSize))
+              << what;
+          delivered.append(piece.data(), pieceSize);
+        }
+        EXPECT_EQ(delivered, good.substr(0, delivered.size())) << what;
+        EXPECT_EQ(CatchZipError([&] { reader.ReadEntryData(piece.data(), pieceSize); }).cause,
+                  c.cause)
+            << what;
+      }
       CZipReader reader(path.c_str());
       reader.OpenEntry();
-      std::string delivered;
-      char piece[kPiece];
-      for (size_t i = 0; i < fullReads; ++i) {
-        ASSERT_EQ(reader.ReadEntryData(piece, kPiece), static_cast<int32_t>(kPiece)) << c.what;
-        delivered.append(piece, kPiece);
-      }
-      EXPECT_EQ(delivered, good.substr(0, delivered.size())) << c.what;
-      EXPECT_EQ(CatchZipError([&] { reader.ReadEntryData(piece, kPiece); }).cause, c.cause)
-          << c.what;
+      EXPECT_EQ(reader.ReadEntryData(piece.data(), pieceSize), static_cast<int32_t>(pieceSize))
+          << what;
+      EXPECT_NO_THROW(reader.CloseEntry()) << what;
     }
-    CZipReader reader(path.c_str());
-    reader.OpenEntry();
-    char piece[kPiece];
-    EXPECT_EQ(reader.ReadEntryData(piece, kPiece), static_cast<int32_t>(kPiece)) << c.what;
-    EXPECT_NO_THROW(reader.CloseEntry()) << c.what;
   }
 }
