@@ -341,12 +341,12 @@ instructions_of() {  # prints the instructions the command in cmd executes
   fi
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind"
 }
-declare -A unzip_ir_ratio=()
+declare -A unzip_ir_ratio=() bsdtar_ir_ratio=()
 if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
   printf '\n== instructions (callgrind): zip on the first %d KiB of each input, unzip on the first %d KiB\n' \
     $((slice_bytes >> 10)) $((unzip_slice_bytes >> 10))
-  printf '%-11s %11s %11s %7s | %11s %11s %11s %7s %7s\n' input "zip floor" tolvane ratio \
-    "unzip floor" pieces tolvane /floor /pieces
+  printf '%-11s %11s %11s %7s | %11s %11s %11s %7s %7s %11s %7s\n' input "zip floor" tolvane \
+    ratio "unzip floor" pieces tolvane /floor /pieces bsdtar /floor
   for input in "${large_inputs[@]}"; do
     dir=$work/instructions/$input name=slice
     mkdir -p "$dir"
@@ -367,10 +367,16 @@ if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
     unzip_tolvane; unzip_tolvane_ir=$(instructions_of)
     cmp -s "$dir/$name" "$dir/$name.source" || { echo "run.sh: $input slice extracted wrongly" >&2; status=1; }
     unzip_ir_ratio[$input]=$(ratio "$unzip_tolvane_ir" "$unzip_floor_ir")
-    printf '%-11s %11s %11s %7s | %11s %11s %11s %7s %7s\n' "$input" "$zip_floor_ir" \
+    bsdtar_ir=-
+    if command -v bsdtar >/dev/null; then
+      rm "$dir/$name"
+      unzip_bsdtar; bsdtar_ir=$(instructions_of)
+      bsdtar_ir_ratio[$input]=$(ratio "$bsdtar_ir" "$unzip_floor_ir")
+    fi
+    printf '%-11s %11s %11s %7s | %11s %11s %11s %7s %7s %11s %7s\n' "$input" "$zip_floor_ir" \
       "$zip_tolvane_ir" "$(ratio "$zip_tolvane_ir" "$zip_floor_ir")" "$unzip_floor_ir" \
       "$pieces_ir" "$unzip_tolvane_ir" "${unzip_ir_ratio[$input]}" \
-      "$(ratio "$unzip_tolvane_ir" "$pieces_ir")"
+      "$(ratio "$unzip_tolvane_ir" "$pieces_ir")" "$bsdtar_ir" "${bsdtar_ir_ratio[$input]:--}"
   done
 fi
 
@@ -399,6 +405,51 @@ many_ratio=$(ratio "$many_tolvane_s" "$many_floor_s")
 printf '\n== %d small files (%s bytes) in one call: floor %.3f s, tolvane %.3f s: %s x\n' \
   "$many_count" "$(du -cb "$work/many/src" | tail -n 1 | cut -f 1)" "$many_floor_s" \
   "$many_tolvane_s" "$many_ratio"
+
+# --- many small archives in one call --------------------------------------------------------
+# The archives Tolvane made of the many files just above, each unzipped beside itself; the floor
+# inflates their deflate data (the floor's .raw files), Info-ZIP and 7z take the archives by a
+# wildcard of their own.
+unzippers_many=(floor tolvane)
+command -v unzip >/dev/null && unzippers_many+=(infozip)
+command -v 7z >/dev/null && unzippers_many+=(7z)
+for tool in "${unzippers_many[@]}"; do
+  mkdir -p "$work/many/unzip-$tool"
+  if [ "$tool" = floor ]; then
+    ln "$work/many/floor"/*.raw "$work/many/unzip-$tool/"
+  else
+    ln "$work/many/tolvane"/*.zip "$work/many/unzip-$tool/"
+  fi
+done
+unmany_floor() { cmd=("$floor" inflate-many "$dir"/f????.raw); }
+unmany_tolvane() { cmd=("$tolvane" unzip "$dir"/f????.zip); }
+unmany_infozip() { cmd=(unzip -q -o "$dir/*.zip" -d "$dir"); }
+unmany_7z() { cmd=(7z x -y -bd -bso0 -bsp0 "-o$dir" "$dir/*.zip"); }
+declare -A unmany_times=() unmany_ratio=()
+for ((round = 0; round < runs; round++)); do
+  for tool in "${unzippers_many[@]}"; do
+    dir=$work/many/unzip-$tool
+    rm -f "$dir"/f????
+    timed "unmany_$tool"
+    unmany_times[$tool]+=" $elapsed"
+  done
+done
+for tool in "${unzippers_many[@]}"; do
+  dir=$work/many/unzip-$tool
+  for file in "$work/many/src"/f*; do
+    cmp -s "$file" "$dir/${file##*/}" || { echo "run.sh: $tool unzipped ${file##*/} wrongly" >&2; status=1; }
+  done
+done
+# shellcheck disable=SC2086
+unmany_floor_s=$(median ${unmany_times[floor]})
+printf '\n== %d small archives in one call, unzipped (floor: their deflate data inflated)\n' "$many_count"
+printf '%-8s %9s %7s\n' tool "ms" "/floor"
+for tool in "${unzippers_many[@]}"; do
+  # shellcheck disable=SC2086
+  s=$(median ${unmany_times[$tool]})
+  unmany_ratio[$tool]=$(ratio "$s" "$unmany_floor_s")
+  printf '%-8s %9s %7s\n' "$tool" "$(ms "$s")" "${unmany_ratio[$tool]}"
+done
 
 # --- peak memory against file size ---------------------------------------------------------
 mkdir -p "$work/mem"
@@ -455,12 +506,15 @@ for input in "${large_inputs[@]}"; do
   ur=${unzip_ratio[$input tolvane]}
   verdict "unzip $input <= 1.03 x floor ($ur)" "$ur <= 1.03"
   [ -z "${unzip_ir_ratio[$input]:-}" ] ||
-    verdict "unzip $input <= 1.03 x floor by instructions (${unzip_ir_ratio[$input]})" \
-      "${unzip_ir_ratio[$input]} <= 1.03"
+    verdict "unzip $input <= 1.01 x floor by instructions (${unzip_ir_ratio[$input]})" \
+      "${unzip_ir_ratio[$input]} <= 1.01"
+  [ -z "${bsdtar_ir_ratio[$input]:-}" ] ||
+    verdict "unzip $input: fewer instructions than bsdtar (${unzip_ir_ratio[$input]} vs ${bsdtar_ir_ratio[$input]})" \
+      "${unzip_ir_ratio[$input]} < ${bsdtar_ir_ratio[$input]}"
   for peer in "${peers[@]}"; do
     if [ "$peer" = bsdtar ]; then
-      verdict "unzip $input level with bsdtar within 2% ($ur vs ${unzip_ratio[$input bsdtar]})" \
-        "$ur <= ${unzip_ratio[$input bsdtar]} * 1.02"
+      verdict "unzip $input no slower than bsdtar ($ur vs ${unzip_ratio[$input bsdtar]})" \
+        "$ur <= ${unzip_ratio[$input bsdtar]}"
     else
       verdict "unzip $input faster than $peer ($ur vs ${unzip_ratio[$input $peer]})" \
         "$ur < ${unzip_ratio[$input $peer]}"
@@ -469,6 +523,9 @@ for input in "${large_inputs[@]}"; do
 done
 for file in "${corpus_files[@]}"; do
   label=${file#"$corpus"/}
+  [ -z "${zip_ratio[$label infozip]:-}" ] ||
+    verdict "zip $label no slower than zip -9 (${zip_ratio[$label tolvane]} vs ${zip_ratio[$label infozip]})" \
+      "${zip_ratio[$label tolvane]} <= ${zip_ratio[$label infozip]}"
   verdict "unzip $label <= 1.03 x pieces floor (${pieces_ratio[$label tolvane]})" \
     "${pieces_ratio[$label tolvane]} <= 1.03"
   for peer in "${peers[@]}"; do
@@ -488,7 +545,14 @@ for key in "${!par_against_pigz[@]}"; do
   read -r t p <<<"${par_against_pigz[$key]}"
   verdict "zip ${key%% *} -j ${key#* }: as fast as pigz -9 -p ${key#* } ($t vs $p ms)" "$t <= $p"
 done
-verdict "$many_count small files <= 1.3 x floor ($many_ratio)" "$many_ratio <= 1.3"
+verdict "$many_count small files <= 1.15 x floor ($many_ratio)" "$many_ratio <= 1.15"
+verdict "$many_count small archives unzipped <= 1.5 x floor (${unmany_ratio[tolvane]})" \
+  "${unmany_ratio[tolvane]} <= 1.5"
+for peer in infozip 7z; do
+  [ -n "${unmany_ratio[$peer]:-}" ] || continue
+  verdict "$many_count small archives unzipped faster than $peer (${unmany_ratio[tolvane]} vs ${unmany_ratio[$peer]})" \
+    "${unmany_ratio[tolvane]} < ${unmany_ratio[$peer]}"
+done
 for direction in zip unzip; do
   small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}
   verdict "$direction peak memory flat within 1 MiB ($small vs $big KiB)" \
