@@ -38,15 +38,13 @@ constexpr size_t kGatherSize = 256 * 1024;
 
 // A descriptor that is closed on every way out.
 class Descriptor {
-public:
+ public:
   Descriptor(const std::string &path, int flags) : m_path(path) {
     m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (m_fd < 0)
-      Fail("cannot open", path);
+    if (m_fd < 0) Fail("cannot open", path);
   }
   ~Descriptor() {
-    if (m_fd >= 0)
-      ::close(m_fd);
+    if (m_fd >= 0) ::close(m_fd);
   }
   Descriptor(const Descriptor &) = delete;
   Descriptor &operator=(const Descriptor &) = delete;
@@ -56,12 +54,9 @@ public:
     size_t total = 0;
     while (total < count) {
       const ssize_t got = ::read(m_fd, buffer + total, count - total);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got < 0)
-        Fail("cannot read", m_path);
-      if (got == 0)
-        break;
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) Fail("cannot read", m_path);
+      if (got == 0) break;
       total += static_cast<size_t>(got);
     }
     return total;
@@ -70,10 +65,8 @@ public:
   void Write(const unsigned char *bytes, size_t count) {
     while (count > 0) {
       const ssize_t put = ::write(m_fd, bytes, count);
-      if (put < 0 && errno == EINTR)
-        continue;
-      if (put <= 0)
-        Fail("cannot write", m_path);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) Fail("cannot write", m_path);
       bytes += put;
       count -= static_cast<size_t>(put);
     }
@@ -82,18 +75,15 @@ public:
   void Close() {
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0)
-      Fail("cannot close", m_path);
+    if (::close(fd) != 0) Fail("cannot close", m_path);
   }
 
-private:
+ private:
   std::string m_path;
   int m_fd;
 };
 
-Descriptor OpenSource(const std::string &path) {
-  return Descriptor(path, O_RDONLY);
-}
+Descriptor OpenSource(const std::string &path) { return Descriptor(path, O_RDONLY); }
 Descriptor CreateTarget(const std::string &path) {
   return Descriptor(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
@@ -105,22 +95,20 @@ struct Totals {
 };
 
 void Report(const Totals &totals) {
-  std::printf("crc32 %08lx uncompressed %" PRIu64 " compressed %" PRIu64 "\n",
-              totals.crc, totals.uncompressed, totals.compressed);
+  std::printf("crc32 %08lx uncompressed %" PRIu64 " compressed %" PRIu64 "\n", totals.crc,
+              totals.uncompressed, totals.compressed);
 }
 
 void Check(int code, const char *what) {
   if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) {
-    throw std::runtime_error(std::string(what) + " failed with zlib code " +
-                             std::to_string(code));
+    throw std::runtime_error(std::string(what) + " failed with zlib code " + std::to_string(code));
   }
 }
 
 class Deflater {
-public:
+ public:
   Deflater() {
-    Check(deflateInit2(&m_stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
-          "deflateInit2");
+    Check(deflateInit2(&m_stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), "deflateInit2");
   }
   ~Deflater() { deflateEnd(&m_stream); }
   Deflater(const Deflater &) = delete;
@@ -134,8 +122,7 @@ public:
     // pass finishes.
     while (flush != Z_FINISH) {
       const size_t got = source.Read(m_input.get(), kBlockSize);
-      if (got < kBlockSize)
-        flush = Z_FINISH;
+      if (got < kBlockSize) flush = Z_FINISH;
       totals.crc = crc32(totals.crc, m_input.get(), static_cast<uInt>(got));
       totals.uncompressed += got;
       m_stream.next_in = m_input.get();
@@ -149,12 +136,11 @@ public:
         const size_t produced = kBlockSize - m_stream.avail_out;
         target.Write(m_output.get(), produced);
         totals.compressed += produced;
-      } while (m_stream.avail_out == 0 ||
-               (flush == Z_FINISH && code != Z_STREAM_END));
+      } while (m_stream.avail_out == 0 || (flush == Z_FINISH && code != Z_STREAM_END));
     }
   }
 
-private:
+ private:
   z_stream m_stream{};
   std::unique_ptr<unsigned char[]> m_input{new unsigned char[kBlockSize]};
   std::unique_ptr<unsigned char[]> m_output{new unsigned char[kBlockSize]};
@@ -166,7 +152,7 @@ private:
 // piece is copied into a gathering buffer written when full; otherwise inflate
 // fills large blocks directly.
 class Inflater {
-public:
+ public:
   explicit Inflater(bool pieces) : m_pieces(pieces) {
     Check(inflateInit2(&m_stream, -15), "inflateInit2");
   }
@@ -184,8 +170,7 @@ public:
     while (code != Z_STREAM_END) {
       if (m_stream.avail_in == 0) {
         const size_t got = source.Read(m_input.get(), kBlockSize);
-        if (got == 0)
-          throw std::runtime_error("deflate stream ends short");
+        if (got == 0) throw std::runtime_error("deflate stream ends short");
         totals.compressed += got;
         m_stream.next_in = m_input.get();
         m_stream.avail_in = static_cast<uInt>(got);
@@ -217,7 +202,7 @@ public:
     m_stream.avail_in = 0;
   }
 
-private:
+ private:
   const bool m_pieces;
   z_stream m_stream{};
   std::unique_ptr<unsigned char[]> m_input{new unsigned char[kBlockSize]};
@@ -226,16 +211,16 @@ private:
 };
 
 int Usage() {
-  std::fputs("usage: floor deflate|inflate|inflate-pieces IN OUT\n"
-             "       floor deflate-many FILE...\n"
-             "       floor inflate-many FILE.raw...\n",
-             stderr);
+  std::fputs(
+      "usage: floor deflate|inflate|inflate-pieces IN OUT\n"
+      "       floor deflate-many FILE...\n"
+      "       floor inflate-many FILE.raw...\n",
+      stderr);
   return 2;
 }
 
 int Run(int argc, char **argv) {
-  if (argc < 3)
-    return Usage();
+  if (argc < 3) return Usage();
   const std::string command = argv[1];
   Totals totals;
   if (command == "deflate-many") {
@@ -260,8 +245,7 @@ int Run(int argc, char **argv) {
     Descriptor target = CreateTarget(argv[3]);
     Deflater().Run(source, target, totals);
     target.Close();
-  } else if (argc == 4 &&
-             (command == "inflate" || command == "inflate-pieces")) {
+  } else if (argc == 4 && (command == "inflate" || command == "inflate-pieces")) {
     Descriptor source = OpenSource(argv[2]);
     Descriptor target = CreateTarget(argv[3]);
     Inflater(command == "inflate-pieces").Run(source, target, totals);
@@ -273,7 +257,7 @@ int Run(int argc, char **argv) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
   try {

@@ -2,11 +2,13 @@
 # Times `tolvane zip` and `tolvane unzip` side by side with the zlib floor (bench/floor.cpp) and
 # the peer tools, checks Tolvane's deflate data against the floor's and its peak memory.
 #
-# Usage: bench/run.sh [--build DIR] [--corpus DIR] [--runs N] [--small-only] [--quick]
+# Usage: bench/run.sh [--build DIR] [--corpus DIR] [--runs N] [--peers LIST] [--small-only] [--quick]
 #   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
 #   --corpus DIR folder of the Canterbury corpus files, each timed as an input (default: none,
 #                and the corpus rows are left out)
 #   --runs N     timed runs per tool and input, interleaved; medians are printed (default 5)
+#   --peers LIST the peers of the per-input tables, of infozip 7z bsdtar python (default: every
+#                one installed); the many small archives are unzipped by Info-ZIP and 7z anyway
 #   --small-only the corpus, the many small files and memory only (some 5 minutes, not 25)
 #   --quick      tiny inputs and one run: keeps the script working, measures nothing
 # Exits 1 when a tool fails or Tolvane's output is wrong, 77 when a program is
@@ -26,9 +28,10 @@ while [ $# -gt 0 ]; do
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --corpus) corpus=$(cd "$2" && pwd); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --peers) read -r -a wanted_peers <<<"$2"; shift 2 ;;
     --quick) quick=1; runs=1; shift ;;
     --small-only) small_only=1; shift ;;
-    *) sed -n '5,12p' "$0" >&2; exit 2 ;;
+    *) sed -n '5,14p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -63,6 +66,13 @@ command -v zip >/dev/null && command -v unzip >/dev/null && peers+=(infozip)
 command -v 7z >/dev/null && peers+=(7z)
 command -v bsdtar >/dev/null && peers+=(bsdtar)
 peers+=(python)
+if [ -n "${wanted_peers+set}" ]; then
+  chosen=()
+  for peer in "${peers[@]}"; do
+    [[ " ${wanted_peers[*]} " == *" $peer "* ]] && chosen+=("$peer")
+  done
+  peers=("${chosen[@]}")
+fi
 
 # --- the commands timed; each works in its own folder $dir on the input $name ---------------
 # zip_TOOL writes $dir/$name.zip (the floor: $dir/$name.raw) from $dir/$name.
