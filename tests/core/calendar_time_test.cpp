@@ -80,6 +80,29 @@ TEST(CalendarTime, RepeatedHourOfAutumnChangeGivesOneOfItsInstances) {
   EXPECT_TRUE(time == 1729989000 || time == 1729992600) << time;
 }
 
+#if !defined(_WIN32)
+// The conversion finds what the C library's mktime finds, the skipped and the repeated times
+// included: every half hour of years with changes of the clocks, in zones that change by an
+// hour, by half an hour, back from daylight saving time to standard time, and by a whole day.
+TEST(CalendarTime, LocalTimeConvertsAsMktimeDoesInZonesWithEveryKindOfChange) {
+  const char* const zones[] = {"Europe/Berlin", "Australia/Lord_Howe", "Africa/Casablanca",
+                               "Pacific/Apia", "America/St_Johns"};
+  for (const char* name : zones) {
+    const ScopedTimeZone zone(name);
+    for (const int year : {1996, 2011, 2024}) {
+      for (int day = 1; day <= 366; ++day) {
+        for (int minute = 0; minute < 24 * 60; minute += 30) {
+          const int hour = minute / 60;
+          ASSERT_EQ(TimeFromLocalTime(LocalFields(year, 1, day, hour, minute % 60, 0)),
+                    LocalTime(year, 1, day, hour, minute % 60, 0))
+              << name << " " << year << " day " << day << " minute " << minute;
+        }
+      }
+    }
+  }
+}
+#endif
+
 TEST(CalendarTime, FieldsOutOfRangeCarryOver) {
   const ScopedTimeZone zone("UTC");
   EXPECT_EQ(TimeFromLocalTime(LocalFields(2023, 12, 31, 24, 0, 0)), 1704067200);  // 1 January 2024
