@@ -78,7 +78,22 @@ inline constexpr uint32_t kFlagUtf8Name = 0x800;         // the name is UTF-8
 
 // Extra field header IDs.
 inline constexpr uint32_t kExtraZip64 = 0x0001;
+inline constexpr uint32_t kExtraNtfs = 0x000a;
+inline constexpr uint32_t kExtraExtendedTimestamp = 0x5455;
 inline constexpr uint32_t kExtraUnicodePath = 0x7075;
+
+// The extended timestamp record's data: a 1-byte flag word, then a 4-byte time (seconds since
+// 1970 in UTC) for each time its flags announce, modification time first. Central records
+// carry the modification time alone.
+inline constexpr uint32_t kExtendedTimestampLead = 1;
+inline constexpr uint32_t kExtendedTimestampModTime = 1;
+inline constexpr uint32_t kExtendedTimestampModTimeSize = kExtendedTimestampLead + 4;
+
+// The NTFS record's data: 4 reserved bytes, then attributes in the shape of extra field records.
+// The times attribute (tag 1) holds three 8-byte times, modification time first.
+inline constexpr uint32_t kNtfsReservedSize = 4;
+inline constexpr uint32_t kNtfsTimesTag = 1;
+inline constexpr uint32_t kNtfsTimesSize = 24;
 
 // The Info-ZIP Unicode Path extra field's data: a 1-byte version, the CRC-32 of the name in the
 // header (4 bytes), then the name in UTF-8.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 
+#include "archive/memory_block.h"
 #include "archive/zip_file_base.h"
 #include "platform/core/file.h"
 
@@ -150,17 +151,21 @@ class CZipReader : public CZipFileBase {
                          uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
                          char* comment, uint32_t commentSize);
   // Replaces the central values that hold the Zip64 marker (the sizes in info, localHeaderOffset)
-  // by those of the Zip64 field among the central extra records at extraStart; refuses a
-  // marker that the field does not give a value for.
-  void ApplyZip64Field(uint64_t extraStart, ZipEntryInfo* info, uint64_t* localHeaderOffset);
+  // by those of the Zip64 field among the extraLength bytes of central extra field at extra;
+  // refuses a marker that the field does not give a value for.
+  void ApplyZip64Field(const unsigned char* extra, uint32_t extraLength, ZipEntryInfo* info,
+                       uint64_t* localHeaderOffset);
+  // The modification time in UTC that the extra field of the local header at localHeaderOffset
+  // gives (ExtraFieldModTime, with dosTime); FALSE when it gives none or no local header starts
+  // there.
+  bool LocalModTime(uint64_t localHeaderOffset, time_t dosTime, time_t* modTime);
   uint32_t CheckLocalHeader();
-  // Compares the central sizes with the Zip64 field of the local extra field at extraStart,
-  // for the local size fields that hold the Zip64 marker.
-  void CheckZip64LocalSizes(uint64_t extraStart, uint32_t extraLength, bool compressedMarked,
+  // Compares the central sizes with the Zip64 field among the extraLength bytes of local extra
+  // field at extra, for the local size fields that hold the Zip64 marker.
+  void CheckZip64LocalSizes(const unsigned char* extra, uint32_t extraLength, bool compressedMarked,
                             bool uncompressedMarked);
-  // Positions the file at the data of the Zip64 field among the extra records at extraStart and
-  // answers its length; answers FALSE when the records hold none.
-  bool FindZip64Field(uint64_t extraStart, uint32_t extraLength, uint32_t* dataLength);
+  // The length bytes at the file position, in a block of their own.
+  MemoryBlock ReadExtraField(uint32_t length);
   // Allocates the entry's window, and for a deflated entry its output buffer, each no larger
   // than the current entry's sizes need.
   void CreateReadEntry(bool deflated);

@@ -1,5 +1,8 @@
 // CZipReader::CheckLocalHeader: the current entry's local file header compared with its
 // central directory file header, including the sizes of a local Zip64 extra field.
+#include "archive/extra_field.h"
+#include "archive/little_endian.h"
+#include "archive/memory_block.h"
 #include "archive/zip_exception.h"
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
@@ -37,49 +40,36 @@ uint32_t CZipReader::CheckLocalHeader() {
   if (nameLength != central.fileNameLength) RaiseError(ZIPERR_BAD_ARCHIVE);
   const uint32_t extraLength = GetShort();
   if (compressedMarked || uncompressedMarked) {
-    CheckZip64LocalSizes(
-        m_storage.currentLocalHeaderOffset + zip_format::kLocalHeaderSize + nameLength, extraLength,
-        compressedMarked, uncompressedMarked);
+    m_storage.file.Seek(nameLength, CFile::current);
+    const MemoryBlock extra = ReadExtraField(extraLength);
+    CheckZip64LocalSizes(extra.get(), extraLength, compressedMarked, uncompressedMarked);
   }
   return nameLength + extraLength;
 }
 
-void CZipReader::CheckZip64LocalSizes(uint64_t extraStart, uint32_t extraLength,
+void CZipReader::CheckZip64LocalSizes(const unsigned char* extra, uint32_t extraLength,
                                       bool compressedMarked, bool uncompressedMarked) {
-  uint32_t dataLength = 0;
-  if (!FindZip64Field(extraStart, extraLength, &dataLength)) RaiseError(ZIPERR_BAD_ARCHIVE);
+  ExtraRecord field;
+  if (!FindExtraRecord(extra, extraLength, zip_format::kExtraZip64, &field)) {
+    RaiseError(ZIPERR_BAD_ARCHIVE);
+  }
   // A local Zip64 field carries both sizes, uncompressed first. One that is shorter holds only
   // the values whose local fields are marked, in the same order.
-  const bool both = dataLength >= zip_format::kZip64LocalSizesLength;
+  const bool both = field.length >= zip_format::kZip64LocalSizesLength;
   const uint32_t needed = (uncompressedMarked ? zip_format::kZip64ValueSize : 0) +
                           (compressedMarked ? zip_format::kZip64ValueSize : 0);
-  if (dataLength < needed) RaiseError(ZIPERR_BAD_ARCHIVE);
+  if (field.length < needed) RaiseError(ZIPERR_BAD_ARCHIVE);
+  const unsigned char* value = field.data;
   uint64_t uncompressedSize = m_storage.currentInfo.uncompressedSize;
   uint64_t compressedSize = m_storage.currentInfo.compressedSize;
-  if (uncompressedMarked || both) uncompressedSize = Zip64Value();
-  if (compressedMarked || both) compressedSize = Zip64Value();
+  if (uncompressedMarked || both) {
+    uncompressedSize = LoadLittleEndian(value, zip_format::kZip64ValueSize);
+    value += zip_format::kZip64ValueSize;
+  }
+  if (compressedMarked || both)
+    compressedSize = LoadLittleEndian(value, zip_format::kZip64ValueSize);
   if ((uncompressedMarked && uncompressedSize != m_storage.currentInfo.uncompressedSize) ||
       (compressedMarked && compressedSize != m_storage.currentInfo.compressedSize)) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-}
-
-bool CZipReader::FindZip64Field(uint64_t extraStart, uint32_t extraLength, uint32_t* dataLength) {
-  SeekArchive(extraStart);
-  // remaining counts the bytes of the extra field behind the file position; a record that
-  // claims more than that ends the walk.
-  uint32_t remaining = extraLength;
-  while (remaining >= zip_format::kExtraRecordHeaderSize) {
-    const uint32_t id = GetShort();
-    const uint32_t length = GetShort();
-    remaining -= zip_format::kExtraRecordHeaderSize;
-    if (length > remaining) return false;
-    if (id == zip_format::kExtraZip64) {
-      *dataLength = length;
-      return true;
-    }
-    m_storage.file.Seek(length, CFile::current);
-    remaining -= length;
-  }
-  return false;
 }

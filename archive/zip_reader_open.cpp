@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "archive/little_endian.h"
+#include "archive/memory_block.h"
 #include "archive/zip_exception.h"
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
 #include "archive/zip_reader_internal.h"
-#include "platform/core/memory.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ constexpr uint32_t kSearchStep = kSearchWindow - kSearchOverlap;
 bool HoldsEndSignature(const unsigned char* bytes) {
   return LoadLittleEndian(bytes, zip_format::kLongFieldWidth) == zip_format::kEndRecordSignature;
 }
-
-struct MemoryRelease {
-  void operator()(void* block) const { FreeMemory(block); }
-};
 
 }  // namespace
 
@@ -126,8 +122,7 @@ uint64_t CZipReader::LocateEndRecord() {
   const uint64_t length = m_storage.file.GetLength();
   const uint32_t extent =
       static_cast<uint32_t>(std::min<uint64_t>(length, zip_format::kEndRecordSearchExtent));
-  std::unique_ptr<unsigned char, MemoryRelease> window(
-      static_cast<unsigned char*>(AllocateMemory(kSearchWindow)));
+  const MemoryBlock window = AllocateBlock(kSearchWindow);
 
   // back counts the bytes from the window's start to the end of the file; every position from
   // length - 22 down to length - back has been examined. The first candidate whose comment

@@ -3,6 +3,7 @@
 set(archive_test_sources
   dos_time_test.cpp
   entry_info_test.cpp
+  extra_field_time_test.cpp
   parallel_deflate_test.cpp
   unicode_path_field_test.cpp
   utf8_text_test.cpp
@@ -15,6 +16,7 @@ set(archive_test_sources
   zip_file_base_test.cpp
   zip_reader_entry_test.cpp
   zip_reader_open_test.cpp
+  zip_reader_time_test.cpp
   zip_reader_walk_test.cpp
   zip_writer_faults_test.cpp
   zip_writer_limits_test.cpp

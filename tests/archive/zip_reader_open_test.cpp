@@ -25,7 +25,7 @@ EntryRecord DistinctEntry(std::string* compressed) {
   record.versionNeeded = 20;
   record.flag = 2;
   record.dosDate = 0x285D6DAF;
-  record.extra = std::string("\x55\x54\x05\x00\x01\x02\x03\x04\x05", 9);
+  record.extra = std::string("\x99\x99\x05\x00\x01\x02\x03\x04\x05", 9);
   record.comment = "the comment";
   record.diskNumberStart = 0;
   record.internalAttr = 1;
@@ -348,7 +348,7 @@ TEST_F(ZipReaderOpen, CommentTerminatedOnlyWhenBufferIsLonger) {
 
 TEST_F(ZipReaderOpen, VariableFieldsReadFromTheirPositionsWhateverIsAskedFor) {
   CZipReader reader(WriteArchive(m_folder, DistinctArchive()).c_str());
-  const std::string extra("\x55\x54\x05\x00\x01\x02\x03\x04\x05", 9);
+  const std::string extra("\x99\x99\x05\x00\x01\x02\x03\x04\x05", 9);
   char extraBuffer[16] = {};
   char comment[16] = {};
   reader.GetEntryInfo(nullptr, nullptr, 0, extraBuffer, sizeof extraBuffer, comment,

@@ -89,7 +89,11 @@ TEST(ListInterop, ListsWhatUnzipListsForEveryPeersArchive) {
         RunProcess({TOLVANE_BINARY, "list", "pack.zip"}, folder.path(), kEnvironment);
     ASSERT_EQ(theirs.exitStatus, 0) << peer.program;
     ASSERT_EQ(ours.exitStatus, 0) << peer.program << ours.err;
-    const std::vector<Row> expected = RowsOf(theirs.out, 0);
+    // unzip -l shows the DOS word, which 7-Zip makes with the zone's offset of today rather
+    // than of the date; the listing shows the true time, 10:20 in Berlin, which 7-Zip's NTFS
+    // field and the others' DOS words (and extended timestamps) hold.
+    std::vector<Row> expected = RowsOf(theirs.out, 0);
+    for (Row& row : expected) row.time = "10:20";
     EXPECT_GE(expected.size(), 4u) << peer.program;
     EXPECT_EQ(RowsOf(ours.out, 1), expected) << peer.program << "\n" << ours.out << theirs.out;
 

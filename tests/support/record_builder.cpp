@@ -14,6 +14,23 @@ std::string LittleEndian(uint64_t value, int count) {
   return bytes;
 }
 
+std::string ExtendedTimestampExtra(uint32_t flags, const std::vector<uint32_t>& times) {
+  std::string data = LittleEndian(flags, 1);
+  for (const uint32_t time : times) data += LittleEndian(time, 4);
+  return LittleEndian(0x5455, 2) + LittleEndian(data.size(), 2) + data;
+}
+
+std::string NtfsExtra(uint64_t mtime, uint64_t atime, uint64_t ctime) {
+  const std::string times =
+      LittleEndian(mtime, 8) + LittleEndian(atime, 8) + LittleEndian(ctime, 8);
+  const std::string data = LittleEndian(0, 4) + LittleEndian(1, 2) + LittleEndian(24, 2) + times;
+  return LittleEndian(0x000a, 2) + LittleEndian(data.size(), 2) + data;
+}
+
+uint64_t NtfsTime(int64_t unixTime) {
+  return static_cast<uint64_t>(unixTime + 11644473600) * 10000000;
+}
+
 std::string LocalHeader(const EntryRecord& record) {
   return LittleEndian(0x04034b50, 4) + LittleEndian(record.versionNeeded, 2) +
          LittleEndian(record.flag, 2) + LittleEndian(record.method, 2) +

@@ -77,6 +77,14 @@ std::string Zip64CentralExtra(const std::vector<uint64_t>& values);
 // A Zip64 extended information extra field as a local header carries it: both sizes.
 std::string Zip64LocalExtra(uint64_t uncompressedSize, uint64_t compressedSize);
 
+// An extended timestamp extra field (0x5455): the flag byte, then each time in 4 bytes.
+std::string ExtendedTimestampExtra(uint32_t flags, const std::vector<uint32_t>& times);
+// An NTFS extra field (0x000a) whose times attribute holds mtime, atime and ctime, each in
+// 100-nanosecond steps since 1601.
+std::string NtfsExtra(uint64_t mtime, uint64_t atime, uint64_t ctime);
+// The NTFS time of a moment given in seconds since 1970.
+uint64_t NtfsTime(int64_t unixTime);
+
 // data raw-deflated (no zlib header or trailer) at level.
 std::string RawDeflate(const std::string& data, int level = 9);
 // The CRC-32 of data.
