@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/dos_time.h"
+#include "archive/extended_timestamp_field.h"
 #include "archive/little_endian.h"
 #include "archive/raw_deflate.h"
 #include "archive/utf8_text.h"
@@ -113,8 +114,10 @@ void CZipWriter::CheckEntryArguments(const CString& name, const ZipNewEntryInfo*
                                      unsigned localExtraSize, const void* globalExtra,
                                      unsigned globalExtraSize, int method) const {
   if (info == nullptr) RaiseError(ZIPERR_BAD_PARAMETER);
-  const uint32_t localRoom = info->largeEntry ? kLocalZip64FieldSize : 0;
-  const uint32_t centralRoom = info->largeEntry ? kCentralZip64FieldSize : 0;
+  unsigned char timestamp[kExtendedTimestampFieldSize];
+  const uint32_t timestampLength = ExtendedTimestampField(*info, timestamp);
+  const uint32_t localRoom = (info->largeEntry ? kLocalZip64FieldSize : 0) + timestampLength;
+  const uint32_t centralRoom = (info->largeEntry ? kCentralZip64FieldSize : 0) + timestampLength;
   const bool refused = method != Z_DEFLATED || level == 0 ||
                        (localExtra == nullptr && localExtraSize > 0) ||
                        (globalExtra == nullptr && globalExtraSize > 0) ||
@@ -133,10 +136,13 @@ void CZipWriter::OpenEntry(CString name, const ZipNewEntryInfo* info, int level,
   if (m_storage.inEntry != 0) CloseEntry();
   if (name.IsEmpty()) name = "-";
 
+  unsigned char timestamp[kExtendedTimestampFieldSize];
+  const uint32_t timestampLength = ExtendedTimestampField(*info, timestamp);
   const uint64_t position = m_storage.file.GetPosition();
   // The offset's own Zip64 field: 8 bytes behind the field header.
   if (position >= kZip64Marker && !info->largeEntry &&
-      globalExtraSize > kMaxFieldLength - kExtraRecordHeaderSize - kZip64ValueSize) {
+      globalExtraSize >
+          kMaxFieldLength - timestampLength - kExtraRecordHeaderSize - kZip64ValueSize) {
     RaiseError(ZIPERR_BAD_PARAMETER);
   }
   ZipWriteEntry& entry = m_storage.entry;
@@ -150,27 +156,31 @@ void CZipWriter::OpenEntry(CString name, const ZipNewEntryInfo* info, int level,
   entry.nameLength = static_cast<uint32_t>(name.GetLength());
   entry.localHeaderOffset = position;
 
-  BuildCentralHeader(name, info, comment, globalExtra, globalExtraSize);
-  WriteLocalHeader(name, localExtra, localExtraSize);
+  // The extended timestamp goes in front of the caller's extra field in both headers.
+  BuildCentralHeader(name, info, comment, {timestamp, timestampLength},
+                     {static_cast<const unsigned char*>(globalExtra), globalExtraSize});
+  WriteLocalHeader(name, {timestamp, timestampLength},
+                   {static_cast<const unsigned char*>(localExtra), localExtraSize});
   StartDeflate(level);
   m_storage.inEntry = 1;
 }
 
 void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* info,
-                                    const CString& comment, const void* globalExtra,
-                                    unsigned globalExtraSize) {
+                                    const CString& comment, ExtraBytes timestamp,
+                                    ExtraBytes globalExtra) {
   ZipWriteEntry& entry = m_storage.entry;
   const uint32_t nameLength = static_cast<uint32_t>(name.GetLength());
   const uint32_t commentLength = static_cast<uint32_t>(comment.GetLength());
   // A header left behind by an entry whose compressor could not start is replaced here.
   FreeMemory(entry.centralHeader);
   entry.centralHeader = nullptr;
-  entry.centralHeaderSize = kCentralHeaderSize + nameLength + globalExtraSize + commentLength;
+  const uint32_t extraLength = timestamp.size + globalExtra.size;
+  entry.centralHeaderSize = kCentralHeaderSize + nameLength + extraLength + commentLength;
   entry.centralHeader = static_cast<unsigned char*>(AllocateMemory(entry.centralHeaderSize));
 
   PutValue(0, kCentralHeaderSignature, kLongFieldWidth);
-  PutValue(kCentralVersionMadeBy,
-           (info->externalAttr >> 16) != 0 ? kVersionMadeByUnix : kVersionMadeBy, kShortFieldWidth);
+  PutValue(kCentralVersionMadeBy, MadeByUnixHost(*info) ? kVersionMadeByUnix : kVersionMadeBy,
+           kShortFieldWidth);
   PutValue(kCentralVersionNeeded, kVersionNeeded, kShortFieldWidth);
   PutValue(kCentralFlag, entry.flag, kShortFieldWidth);
   PutValue(kCentralMethod, entry.method, kShortFieldWidth);
@@ -179,7 +189,7 @@ void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* 
   PutValue(kCentralCompressedSize, 0, kLongFieldWidth);
   PutValue(kCentralUncompressedSize, 0, kLongFieldWidth);
   PutValue(kCentralNameLength, nameLength, kShortFieldWidth);
-  PutValue(kCentralExtraLength, globalExtraSize, kShortFieldWidth);
+  PutValue(kCentralExtraLength, extraLength, kShortFieldWidth);
   PutValue(kCentralCommentLength, commentLength, kShortFieldWidth);
   PutValue(kCentralDiskNumberStart, 0, kShortFieldWidth);
   PutValue(kCentralInternalAttr, info->internalAttr, kShortFieldWidth);
@@ -189,13 +199,15 @@ void CZipWriter::BuildCentralHeader(const CString& name, const ZipNewEntryInfo* 
   unsigned char* cursor = entry.centralHeader + kCentralHeaderSize;
   std::memcpy(cursor, static_cast<const char*>(name), nameLength);
   cursor += nameLength;
-  if (globalExtraSize > 0) std::memcpy(cursor, globalExtra, globalExtraSize);
-  cursor += globalExtraSize;
+  if (timestamp.size > 0) std::memcpy(cursor, timestamp.bytes, timestamp.size);
+  cursor += timestamp.size;
+  if (globalExtra.size > 0) std::memcpy(cursor, globalExtra.bytes, globalExtra.size);
+  cursor += globalExtra.size;
   std::memcpy(cursor, static_cast<const char*>(comment), commentLength);
 }
 
-void CZipWriter::WriteLocalHeader(const CString& name, const void* localExtra,
-                                  unsigned localExtraSize) {
+void CZipWriter::WriteLocalHeader(const CString& name, ExtraBytes timestamp,
+                                  ExtraBytes localExtra) {
   const ZipWriteEntry& entry = m_storage.entry;
   const unsigned nameLength = static_cast<unsigned>(name.GetLength());
   // A large entry's sizes stand in its Zip64 field, in front of the caller's extra field.
@@ -209,7 +221,8 @@ void CZipWriter::WriteLocalHeader(const CString& name, const void* localExtra,
   PutValueToFile(sizeMarker, kLongFieldWidth);
   PutValueToFile(sizeMarker, kLongFieldWidth);
   PutValueToFile(nameLength, kShortFieldWidth);
-  PutValueToFile(localExtraSize + (entry.largeEntry ? kLocalZip64FieldSize : 0), kShortFieldWidth);
+  PutValueToFile((entry.largeEntry ? kLocalZip64FieldSize : 0) + timestamp.size + localExtra.size,
+                 kShortFieldWidth);
   m_storage.file.Write(static_cast<const char*>(name), nameLength);
   if (entry.largeEntry) {
     PutValueToFile(kExtraZip64, kShortFieldWidth);
@@ -217,7 +230,8 @@ void CZipWriter::WriteLocalHeader(const CString& name, const void* localExtra,
     PutZip64ValueToFile(0);
     PutZip64ValueToFile(0);
   }
-  if (localExtraSize > 0) m_storage.file.Write(localExtra, localExtraSize);
+  if (timestamp.size > 0) m_storage.file.Write(timestamp.bytes, timestamp.size);
+  if (localExtra.size > 0) m_storage.file.Write(localExtra.bytes, localExtra.size);
 }
 
 void CZipWriter::StartDeflate(int level) {

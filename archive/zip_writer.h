@@ -38,18 +38,21 @@ class CZipWriter : public CZipFileBase {
   // at level by method, which must be 8; an open entry is finished first. The extra fields and
   // comment are copied; nothing passed need outlive the call. Both headers carry the flag bits
   // of level (8, 9: 2; 2: 4; 1: 6; others 0), plus 0x800 when name has bytes of 0x80 and above
-  // and is well-formed UTF-8.
+  // and is well-formed UTF-8. An entry made by a Unix host (a Unix mode in the high half of
+  // info's externalAttr) whose DOS word comes from modTime carries modTime in UTC as well: an
+  // extended timestamp extra field (ExtendedTimestampField) in front of the caller's extra
+  // field in both headers; the other entries carry exactly the extra fields given.
   // An entry with info's largeEntry, or one whose local header starts at 0xFFFFFFFF or later,
   // may need Zip64 fields: version needed 45 in its headers, and in its extra fields the
   // Zip64 field's room (20 bytes locally with largeEntry, up to 28 centrally).
   // Raises ZIPERR_BAD_PARAMETER, before anything changes (an open entry stays open), for a
   // method other than 8, level 0, a null info, a null extra field with a nonzero size, a name,
-  // extra field or comment of 65536 bytes or more, or with largeEntry extra fields that leave
-  // no room for the Zip64 field; and, once an open entry is finished but before any byte of
-  // the new one is written, when the local header starts at 0xFFFFFFFF or later and the
-  // central extra field leaves no room for the offset's Zip64 field. On a closed writer the
-  // position query throws CFileException. zlib's refusal of level (below -1, above 9) raises
-  // streamError behind the written header.
+  // extra field or comment of 65536 bytes or more, or extra fields that leave no room for the
+  // extended timestamp (9 bytes) and, with largeEntry, the Zip64 field; and, once an open entry is
+  // finished but before any byte of the new one is written, when the local header starts at
+  // 0xFFFFFFFF or later and the central extra field leaves no room for the offset's Zip64 field. On
+  // a closed writer the position query throws CFileException. zlib's refusal of level (below -1,
+  // above 9) raises streamError behind the written header.
   void OpenEntry(CString name, const ZipNewEntryInfo* info, int level, CString comment,
                  const void* localExtra, unsigned localExtraSize, const void* globalExtra,
                  unsigned globalExtraSize, int method);
@@ -102,9 +105,14 @@ class CZipWriter : public CZipFileBase {
   void CheckEntryArguments(const CString& name, const ZipNewEntryInfo* info, int level,
                            const CString& comment, const void* localExtra, unsigned localExtraSize,
                            const void* globalExtra, unsigned globalExtraSize, int method) const;
+  // Extra field bytes to copy into a header.
+  struct ExtraBytes {
+    const unsigned char* bytes;
+    uint32_t size;
+  };
   void BuildCentralHeader(const CString& name, const ZipNewEntryInfo* info, const CString& comment,
-                          const void* globalExtra, unsigned globalExtraSize);
-  void WriteLocalHeader(const CString& name, const void* localExtra, unsigned localExtraSize);
+                          ExtraBytes timestamp, ExtraBytes globalExtra);
+  void WriteLocalHeader(const CString& name, ExtraBytes timestamp, ExtraBytes localExtra);
   void StartDeflate(int level);
   // One deflate call with flush, the output counted into pendingBytes; returns its status.
   int Deflate(int flush);

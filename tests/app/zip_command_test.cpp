@@ -106,8 +106,11 @@ TEST(ZipCommandTest, ReportGivesReportZipHoldingItAtLevelNine) {
   EXPECT_EQ(entry.local.crc, entry.central.crc);
   EXPECT_EQ(entry.local.compressedSize, entry.central.compressedSize);
   EXPECT_EQ(EntryData(ReadFileBytes(folder / "report.zip"), entry.central), RawDeflate(data, 9));
-  EXPECT_EQ(entry.central.extra, "");
-  EXPECT_EQ(entry.local.extra, "");
+  // The one extra field is the extended timestamp with the source's time in UTC.
+  const std::string timestamp =
+      ExtendedTimestampExtra(1, {static_cast<uint32_t>(ModificationTime(folder / "report.txt"))});
+  EXPECT_EQ(entry.central.extra, timestamp);
+  EXPECT_EQ(entry.local.extra, timestamp);
 }
 
 TEST(ZipCommandTest, SizesAroundTheCopyBufferRoundTrip) {
@@ -127,6 +130,7 @@ struct TimeCase {
   const char* what;
   int year, month, day, hour, minute, second;
   uint32_t dosDate;
+  bool inUtc;  // whether the extended timestamp carries the time too (1970 to 2038)
 };
 
 class ZipTimeTest : public testing::TestWithParam<TimeCase> {};
@@ -136,12 +140,16 @@ TEST_P(ZipTimeTest, StoresTheModificationTimeAsLocalTime) {
   const TimeCase& c = GetParam();
   ScratchFolder folder;
   WriteFileBytes(folder / "t.txt", "time");
-  SetModificationTime(folder / "t.txt",
-                      LocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
+  const time_t time = LocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
+  SetModificationTime(folder / "t.txt", time);
   Zip({folder / "t.txt"});
   const ZippedEntry entry = ReadOnlyEntry(folder / "t.zip");
   EXPECT_EQ(entry.central.dosDate, c.dosDate);
   EXPECT_EQ(entry.local.dosDate, c.dosDate);
+  const std::string timestamp =
+      c.inUtc ? ExtendedTimestampExtra(1, {static_cast<uint32_t>(time)}) : std::string();
+  EXPECT_EQ(entry.central.extra, timestamp);
+  EXPECT_EQ(entry.local.extra, timestamp);
 }
 
 constexpr uint32_t DosWord(int year, int month, int day, int hour, int minute, int second) {
@@ -151,13 +159,17 @@ constexpr uint32_t DosWord(int year, int month, int day, int hour, int minute, i
 
 INSTANTIATE_TEST_SUITE_P(
     Times, ZipTimeTest,
-    testing::Values(TimeCase{"Summer", 2021, 7, 15, 13, 45, 31, DosWord(2021, 7, 15, 13, 45, 30)},
-                    TimeCase{"Winter", 2021, 1, 15, 8, 0, 0, DosWord(2021, 1, 15, 8, 0, 0)},
-                    TimeCase{"LeapDay", 2000, 2, 29, 13, 45, 30, 0x285D6DAF},
-                    TimeCase{"Before1980", 1975, 6, 1, 12, 0, 0, 0x00210000},
-                    // One second before 1970 in UTC: the invalid calendar time value -1.
-                    TimeCase{"InvalidValue", 1970, 1, 1, 0, 59, 59, 0x00210000},
-                    TimeCase{"After2107", 2120, 1, 1, 0, 0, 0, 0xFF9FBF7D}),
+    testing::Values(
+        TimeCase{"Summer", 2021, 7, 15, 13, 45, 31, DosWord(2021, 7, 15, 13, 45, 30), true},
+        TimeCase{"Winter", 2021, 1, 15, 8, 0, 0, DosWord(2021, 1, 15, 8, 0, 0), true},
+        TimeCase{"LeapDay", 2000, 2, 29, 13, 45, 30, 0x285D6DAF, true},
+        // The DOS word stops at 1980; the extended timestamp keeps the true time.
+        TimeCase{"Before1980", 1975, 6, 1, 12, 0, 0, 0x00210000, true},
+        // One second before 1970 in UTC: the invalid calendar time value -1.
+        TimeCase{"InvalidValue", 1970, 1, 1, 0, 59, 59, 0x00210000, false},
+        TimeCase{"Last32BitSecond", 2038, 1, 19, 4, 14, 7, DosWord(2038, 1, 19, 4, 14, 6), true},
+        TimeCase{"After2038", 2038, 1, 19, 4, 14, 8, DosWord(2038, 1, 19, 4, 14, 8), false},
+        TimeCase{"After2107", 2120, 1, 1, 0, 0, 0, 0xFF9FBF7D, false}),
     [](const testing::TestParamInfo<TimeCase>& param) { return std::string(param.param.what); });
 
 TEST(ZipCommandTest, StoresTheAttributesWritableAndReadOnly) {
@@ -276,9 +288,11 @@ TEST(ZipCommandTest, NonAsciiNameCarriesTheUnicodePathFieldInBothHeaders) {
   Zip({folder / name});
   const ZippedEntry entry = ReadOnlyEntry(folder / "r\xC3\xA9sum\xC3\xA9.zip");
   EXPECT_EQ(entry.central.name, name);
-  EXPECT_EQ(entry.central.extra, UnicodePathField(name.c_str()));
+  const std::string timestamp =
+      ExtendedTimestampExtra(1, {static_cast<uint32_t>(ModificationTime(folder / name))});
+  EXPECT_EQ(entry.central.extra, timestamp + UnicodePathField(name.c_str()));
   EXPECT_EQ(entry.local.extra, entry.central.extra);
-  EXPECT_EQ(entry.central.extra.size(), 4u + 5u + name.size());
+  EXPECT_EQ(entry.central.extra.size(), 9u + 4u + 5u + name.size());
 }
 
 // The folder holds report.txt (unless the case removes it) and an older report.zip.

@@ -95,6 +95,39 @@ TEST_F(ZipWriterLimitsTest, LargeEntryExtraFieldsLeaveRoomForZip64) {
   }
 }
 
+// A Unix entry's extended timestamp takes 9 bytes of each extra field, and 9 more beside the
+// Zip64 field's room.
+TEST_F(ZipWriterLimitsTest, UnixEntryExtraFieldsLeaveRoomForTheExtendedTimestamp) {
+  struct Case {
+    size_t localExtra;
+    size_t globalExtra;
+    bool largeEntry;
+    bool refused;
+  };
+  const Case cases[] = {{65526, 65526, false, false}, {65527, 0, false, true},
+                        {0, 65527, false, true},      {65506, 65498, true, false},
+                        {65507, 0, true, true},       {0, 65499, true, true}};
+  for (const Case& c : cases) {
+    CZipWriter writer(Path().c_str(), false);
+    const EntryToWrite entry{.name = "unix",
+                             .localExtra = std::string(c.localExtra, 'l'),
+                             .globalExtra = std::string(c.globalExtra, 'g'),
+                             .dosDate = 0,
+                             .externalAttr = 0100644u << 16,
+                             .largeEntry = c.largeEntry};
+    EXPECT_EQ(CauseOf([&] { WriteEntry(writer, entry); }),
+              c.refused ? CZipException::badFuncParam : 0)
+        << c.localExtra << " " << c.globalExtra << " " << c.largeEntry;
+    writer.Close("");
+    if (!c.refused) {
+      const ArchiveRecords records = ReadArchiveRecords(ReadFileBytes(Path()));
+      ASSERT_EQ(records.central.size(), 1u);
+      // A small large entry's sizes fit their fields: no Zip64 field in the directory.
+      EXPECT_EQ(records.central[0].extra.size(), 9 + c.globalExtra);
+    }
+  }
+}
+
 TEST(LargeEntryData, TellsWhetherASizeOrItsDeflateBoundPassesTheField) {
   EXPECT_FALSE(LargeEntryData(0));
   EXPECT_FALSE(LargeEntryData(0x80000000));

@@ -248,6 +248,49 @@ TEST_F(ZipWriterTest, ExtraFieldsGoToTheirHeadersAndCommentsToTheDirectory) {
   EXPECT_EQ(archive.end.centralDirSize, 46u + 1 + 5 + 13);
 }
 
+// An entry made by Unix whose DOS word comes from its time carries that time in UTC too, in an
+// extended timestamp field in front of the caller's extra fields; every other entry carries
+// exactly what it is given.
+TEST_F(ZipWriterTest, UnixEntryCarriesItsTimeInUtcInFrontOfTheCallersExtraFields) {
+  const ScopedTimeZone zone("Europe/Berlin");
+  constexpr uint32_t kUnixFile = 0100644u << 16 | 0x20;
+  struct Case {
+    const char* what;
+    uint32_t externalAttr;
+    uint32_t dosDate;
+    time_t modTime;
+    bool timestamp;
+  };
+  const Case cases[] = {
+      {"Unix entry, time from modTime", kUnixFile, 0, 1564644614, true},
+      {"at 1970", kUnixFile, 0, 0, true},
+      {"at the last 32-bit second", kUnixFile, 0, 0x7FFFFFFF, true},
+      {"DOS word given", kUnixFile, 0x285D6DAF, 1564644614, false},
+      {"DOS attributes only", 0x20, 0, 1564644614, false},
+      {"before 1970", kUnixFile, 0, -86400, false},
+      {"past 2038", kUnixFile, 0, 0x80000000LL, false},
+  };
+  const std::string local = Bytes({0x99, 0x99, 1, 0, 7});
+  const std::string central = Bytes({0x75, 0x70, 1, 0, 9});
+  for (const Case& c : cases) {
+    const EntryToWrite entry{.name = "t",
+                             .data = "time",
+                             .localExtra = local,
+                             .globalExtra = central,
+                             .dosDate = c.dosDate,
+                             .modTime = c.modTime,
+                             .externalAttr = c.externalAttr};
+    const std::string bytes = WriteArchive(Path(), {entry});
+    const std::string timestamp =
+        c.timestamp ? ExtendedTimestampExtra(1, {static_cast<uint32_t>(c.modTime)}) : "";
+    size_t dataOffset = 0;
+    EXPECT_EQ(ReadLocalHeader(bytes, 0, &dataOffset).extra, timestamp + local) << c.what;
+    EXPECT_EQ(RawInflate(bytes.substr(dataOffset, RawDeflate("time").size())), "time") << c.what;
+    const ArchiveRecords archive = ReadArchiveRecords(bytes);
+    EXPECT_EQ(archive.central[0].extra, timestamp + central) << c.what;
+  }
+}
+
 TEST_F(ZipWriterTest, CentralDirectoryOverSeveralBlocksComesOutInClosingOrder) {
   std::vector<EntryToWrite> entries;
   std::string expectedDirectory;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct EntryToWrite {
   std::string localExtra{};
   std::string globalExtra{};
   uint32_t dosDate = 0x285D6DAF;  // 29 February 2000 13:45:30
+  time_t modTime = 951831930;     // 29 February 2000 13:45:30 UTC, used when dosDate is 0
   uint32_t internalAttr = 0;
   uint32_t externalAttr = 0x20;  // archive
   bool largeEntry = false;
@@ -26,6 +28,7 @@ struct EntryToWrite {
 // Opens entry in writer and feeds its data in pieces of piece bytes.
 inline void WriteEntry(CZipWriter& writer, const EntryToWrite& entry, size_t piece = 2048) {
   ZipNewEntryInfo info;
+  info.modTime = entry.modTime;
   info.dosDate = entry.dosDate;
   info.internalAttr = entry.internalAttr;
   info.externalAttr = entry.externalAttr;
