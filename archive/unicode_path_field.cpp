@@ -35,3 +35,18 @@ std::string UnicodePathField(const CString& name) {
   field += name.str();
   return field;
 }
+
+bool UnicodePathName(const unsigned char* data, uint32_t length, const char* storedName,
+                     size_t storedLength, std::string* name) {
+  if (length < zip_format::kUnicodePathLead || data[0] != zip_format::kUnicodePathVersion) {
+    return false;
+  }
+  const uint64_t crc = LoadLittleEndian(data + 1, zip_format::kLongFieldWidth);
+  const char* text = reinterpret_cast<const char*>(data + zip_format::kUnicodePathLead);
+  const size_t textLength = length - zip_format::kUnicodePathLead;
+  const uLong storedCrc =
+      crc32(0, reinterpret_cast<const Bytef*>(storedName), static_cast<uInt>(storedLength));
+  if (crc != storedCrc || !IsUtf8Text(text, textLength)) return false;
+  name->assign(text, textLength);
+  return true;
+}

@@ -82,6 +82,12 @@ class CZipReader : public CZipFileBase {
   // get a NUL behind them only when their buffer is longer than they are.
   void GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize, void* extraField,
                     uint32_t extraFieldSize, char* comment, uint32_t commentSize);
+  // The current entry's name as text (EntryNameText): the name of a valid Unicode Path field in
+  // its central extra field; else its stored bytes, when bit 11 says they are UTF-8, they are
+  // ASCII or a Unix host made the entry; else its stored bytes converted from code page 437 to
+  // UTF-8. It ends at its first NUL. Throws what GetEntryInfo throws, and CMemoryException when
+  // memory runs out.
+  CString GetEntryName();
 
   // Opens the current entry for reading, after checking its local header against the central
   // one (ZIPERR_BAD_ARCHIVE when they disagree or the method is not 0 or 8).

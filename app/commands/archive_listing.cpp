@@ -1,7 +1,6 @@
 // The List command over CZipReader's walk.
 #include "app/commands/archive_listing.h"
 
-#include "app/commands/entry_name.h"
 #include "archive/zip_reader.h"
 #include "platform/core/memory.h"
 
@@ -12,7 +11,7 @@ std::vector<ListedEntry> ListArchive(const CString& archivePath) {
     ZipEntryInfo info{};
     reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
     ListedEntry entry;
-    entry.name = CurrentEntryName(reader, info);
+    entry.name = reader.GetEntryName();
     entry.size = info.uncompressedSize;
     entry.compressedSize = info.compressedSize;
     entry.modTime = info.modTime;

@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "app/commands/entry_name.h"
 #include "app/commands/failure_message.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
@@ -48,7 +47,7 @@ ArchiveTestOutcome TestArchive(const CString& archivePath, CProgressObserver* pr
   do {
     ZipEntryInfo info{};
     reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
-    const CString name = CurrentEntryName(reader, info);
+    const CString name = reader.GetEntryName();
     ++outcome.entries;
     try {
       ReadThrough(reader, info, archivePath, name, piece.get(), progress);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include "app/commands/entry_name.h"
 #include "app/commands/file_folder.h"
 #include "app/commands/replacement_file.h"
 #include "app/commands/unsafe_entry_exception.h"
@@ -63,12 +62,12 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress,
   reader.GoToFirstEntry();
   ZipEntryInfo info{};
   reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
-  const CString storedName = CurrentEntryName(reader, info);
+  const CString entryName = reader.GetEntryName();
   // An encrypted entry's data is not the file's: read as plain it would give garbage.
   if ((info.flag & (zip_format::kFlagEncrypted | zip_format::kFlagStrongEncryption)) != 0) {
-    throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, storedName);
+    throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, entryName);
   }
-  const CString fullTarget = UnzipTargetPath(archivePath, storedName);
+  const CString fullTarget = UnzipTargetPath(archivePath, entryName);
   // The target lies inside the archive's folder, and is named as the user named that folder.
   // The folders of the stored name are opened from the folder's handle one inside the other, so
   // that a folder swapped for a link after UnzipTargetPath looked at it is not followed.

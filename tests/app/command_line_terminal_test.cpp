@@ -224,7 +224,7 @@ TEST_P(TerminalEscapeTest, ShowsTheNameEscapedAndNoControlReachesTheTerminal) {
       break;
     case Sink::entryName:
       // An entry that leads out of the folder is refused with its stored name in the message.
-      WriteFileBytes(folder / "pack.zip", ArchiveOf("../" + hostile.name, "x"));
+      WriteFileBytes(folder / "pack.zip", ArchiveOf("../" + hostile.name, "x", {.flag = 0x800}));
       arguments = {"unzip", "pack.zip"};
       break;
   }

@@ -256,6 +256,34 @@ TEST_F(UnzipCommandTest, BackslashesSeparateFoldersAndNoNameHoldsOne) {
                                               "data/docs/report.txt", "data/pack.zip"}));
 }
 
+// A name without the UTF-8 flag is code page 437; the Unicode Path field's name wins over it,
+// and the containment checks judge the name that is used.
+TEST_F(UnzipCommandTest, NamesAreTakenInTheEncodingTheArchiveGives) {
+  const std::string dosName = "\x91o\x86.txt";
+  WriteArchive(ArchiveOf(dosName, "code page 437"));
+  Unzip();
+  EXPECT_EQ(ReadFileBytes(Data("\xC3\xA6o\xC3\xA5.txt")), "code page 437");
+
+  auto withUnicodePath = [](const std::string& stored, const std::string& name) {
+    const std::string data = LittleEndian(1, 1) + LittleEndian(Crc32(stored), 4) + name;
+    std::string compressed;
+    EntryRecord entry = MakeEntry(stored, "unicode path", 8, &compressed);
+    entry.extra = LittleEndian(0x7075, 2) + LittleEndian(data.size(), 2) + data;
+    return OneEntryArchive(entry, compressed, entry);
+  };
+  WriteArchive(withUnicodePath(dosName, "\xC3\xA9t\xC3\xA9.txt"));
+  Unzip();
+  EXPECT_EQ(ReadFileBytes(Data("\xC3\xA9t\xC3\xA9.txt")), "unicode path");
+
+  const std::vector<std::string> before = Tree();
+  WriteArchive(withUnicodePath("inside.txt", "../outside.txt"));
+  const CaughtFailure failure = UnzipFailure();
+  EXPECT_EQ(failure.className, "CUnsafeEntryException");
+  EXPECT_NE(failure.message.find("\"../outside.txt\" leads outside"), std::string::npos)
+      << failure.message;
+  EXPECT_EQ(Tree(), before);
+}
+
 TEST_F(UnzipCommandTest, MissingSubfolderIsABadPathOfTheTarget) {
   WriteArchive(ArchiveOf("docs/report.txt", "nowhere to go"));
   const std::vector<std::string> before = Tree();

@@ -3,6 +3,7 @@
 set(archive_test_sources
   dos_time_test.cpp
   entry_info_test.cpp
+  entry_name_test.cpp
   extra_field_time_test.cpp
   parallel_deflate_test.cpp
   unicode_path_field_test.cpp

@@ -27,4 +27,17 @@ TEST(UnicodePathFieldTest, NameThatIsNotUtf8GetsNoField) {
   EXPECT_EQ(UnicodePathField("\xC3"), "");         // a sequence cut short
 }
 
+// What the writer's field says, the reader takes back, for the name it was made for only.
+TEST(UnicodePathFieldTest, FieldReadsBackForItsOwnNameOnly) {
+  const std::string name = "r\xC3\xA9sum\xC3\xA9.txt";
+  const std::string field = UnicodePathField(name);
+  const auto* data = reinterpret_cast<const unsigned char*>(field.data()) + 4;
+  const uint32_t length = static_cast<uint32_t>(field.size() - 4);
+  std::string read;
+  EXPECT_TRUE(UnicodePathName(data, length, name.data(), name.size(), &read));
+  EXPECT_EQ(read, name);
+  EXPECT_FALSE(UnicodePathName(data, length, "other", 5, &read));
+  EXPECT_FALSE(UnicodePathName(data, 4, name.data(), name.size(), &read));
+}
+
 }  // namespace

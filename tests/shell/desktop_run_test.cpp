@@ -177,8 +177,9 @@ TEST_F(DesktopRunTest, AMissingArchiveHasABoxOfItsOwn) {
 
 // A name with line breaks or controls cannot draw a fake message in the box.
 TEST_F(DesktopRunTest, NamesInTheBoxesAreEscaped) {
-  WriteFileBytes(m_folder / "pack.zip",
-                 ArchiveOf("a\nWarning: your disk is failing\x1b[2J\xe2\x80\xae.txt", "x"));
+  WriteFileBytes(
+      m_folder / "pack.zip",
+      ArchiveOf("a\nWarning: your disk is failing\x1b[2J\xe2\x80\xae.txt", "x", {.flag = 0x800}));
   std::vector<ShownBox> shown;
   RecordBoxes(&shown, 1);
   EXPECT_EQ(RunThroughTheApplication("unzip", {m_folder / "pack.zip"}), 0);

@@ -138,6 +138,7 @@ std::string ArchiveOf(const std::string& name, const std::string& data,
   entry.dosDate = fields.dosDate;
   entry.externalAttr = fields.externalAttr;
   entry.versionMadeBy = fields.versionMadeBy;
+  entry.flag = fields.flag;
   return OneEntryArchive(entry, compressed, entry, fields.archiveComment);
 }
 

@@ -108,6 +108,7 @@ struct OneEntryFields {
   uint32_t externalAttr = 0x20;   // archive
   uint32_t versionMadeBy = 0;     // the host in the high byte
   std::string archiveComment{};
+  uint32_t flag = 0;  // general purpose bit flag; 0x800 says the name is UTF-8
 };
 // A one-entry archive of data under name whose local and central headers agree, with fields.
 std::string ArchiveOf(const std::string& name, const std::string& data,
