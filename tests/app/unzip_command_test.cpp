@@ -89,6 +89,9 @@ TEST_P(UnzipAttributeTest, StoredAttributesAreAppliedWithoutSpecialBits) {
   Unzip();
   umask(previousMask);
   EXPECT_EQ(PermissionBits(Data("a.txt")), GetParam().expectedBits);
+  struct stat status {};
+  ASSERT_EQ(lstat(Data("a.txt").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                     AttributeCase{"UnixMode", 0100640u << 16, 0640},
                     AttributeCase{"UnixModeReadOnlyBit", (0100664u << 16) | 0x01, 0444},
                     AttributeCase{"SetuidSetgidSticky", 0107755u << 16, 0755},
-                    AttributeCase{"UnixSymbolicLink", 0120777u << 16, 0644},
+                    // A mode that names another file type still gives its permission bits:
+                    // a pipe (a piped secret), a character device, a socket, a folder.
+                    AttributeCase{"UnixPipe", 010600u << 16, 0600},
+                    AttributeCase{"UnixCharacterDevice", 020600u << 16, 0600},
+                    AttributeCase{"UnixSocket", 0140600u << 16, 0600},
+                    AttributeCase{"UnixFolderLessTheUmask", 040777u << 16, 0755},
+                    AttributeCase{"UnixPipeWithSetuid", 014700u << 16, 0700},
                     AttributeCase{"UnixModeWithoutType", 0600u << 16, 0600},
                     AttributeCase{"UnixModeLessTheUmask", 0100777u << 16, 0755},
                     AttributeCase{"UnixModeFromDosHostIgnored", 0100600u << 16, 0644, 0x0014},

@@ -79,8 +79,14 @@ TEST(FileAttributes, PermissionsForAppliesTheWordToTheStartingPermissions) {
       {"setgid never applied", 0644, WithUnixMode(S_IFREG | 02755, 0x20), 022, 0755},
       {"sticky never applied", 0644, WithUnixMode(S_IFREG | 01777, 0x20), 0, 0777},
       {"setuid of the start cleared", 04755, 0x20, 022, 0755},
-      {"folder mode is not a file mode", 0600, WithUnixMode(S_IFDIR | 0777, 0x10), 022, 0600},
-      {"link mode is not a file mode", 0600, WithUnixMode(S_IFLNK | 0777, 0x20), 022, 0600},
+      // A mode stored with another file type still gives its permission bits.
+      {"pipe's mode", 0644, WithUnixMode(S_IFIFO | 0600, 0x20), 022, 0600},
+      {"character device's mode", 0644, WithUnixMode(S_IFCHR | 0600, 0x20), 022, 0600},
+      {"socket's mode", 0644, WithUnixMode(S_IFSOCK | 0600, 0x20), 022, 0600},
+      {"folder's mode less the umask", 0600, WithUnixMode(S_IFDIR | 0777, 0x10), 022, 0755},
+      {"link's mode less the umask", 0600, WithUnixMode(S_IFLNK | 0777, 0x20), 027, 0750},
+      {"pipe's setuid never applied", 0644, WithUnixMode(S_IFIFO | 04700, 0x20), 0, 0700},
+      {"type bits of no file type", 0640, WithUnixMode(0170000 | 0777, 0x20), 022, 0640},
       {"permission bits without file type", 0644, WithUnixMode(0600, 0x00), 022, 0600},
       {"bits without type less the umask", 0600, WithUnixMode(0777, 0x00), 027, 0750},
   };

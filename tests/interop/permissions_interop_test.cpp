@@ -116,6 +116,23 @@ INSTANTIATE_TEST_SUITE_P(ModesAndUmasks, PermissionsInteropTest,
                                   Octal(param.param.umask);
                          });
 
+// Info-ZIP zip of standard input stores the pipe's mode, 010600: the secret comes out as a
+// regular file only its owner may read, as unzip gives it.
+TEST(PipedPermissionsTest, PipedSecretStaysPrivate) {
+  if (!ProgramAvailable("zip") || !ProgramAvailable("unzip")) GTEST_SKIP() << "no peers";
+  ScratchFolder folder;
+  RunUnder(022, {"sh", "-c", "echo secret | zip | cat > s.zip"}, folder.path());
+  RunUnder(022, {TOLVANE_BINARY, "unzip", "s.zip"}, folder.path());
+  struct stat status {};
+  ASSERT_EQ(lstat((folder / "-").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadFileBytes(folder / "-"), "secret\n");
+  ASSERT_EQ(mkdir((folder / "unzip-out").c_str(), 0755), 0);
+  RunUnder(022, {"unzip", "-q", "s.zip", "-d", "unzip-out"}, folder.path());
+  EXPECT_EQ(PermissionsOf(folder / "unzip-out/-"), 0600u);
+}
+
 // Files that are replaced keep their permissions: a 0600 archive zipped again, and a 0600 file
 // unzipped over from an archive whose entry carries only the DOS word.
 TEST(ReplacedPermissionsTest, RezippedArchiveAndUnzippedTargetStayPrivate) {

@@ -52,7 +52,11 @@ TEST(Win32Attributes, StoredWordsGiveTheirSettableBits) {
       {0x81A40000u, 0},                        // 0100644
       {0x81240000u, FILE_ATTRIBUTE_READONLY},  // 0100444
       {0x81240020u, FILE_ATTRIBUTE_READONLY},
-      {0x41ED0000u, 0},  // a folder's mode says nothing about a file
+      // Whatever file type the mode names: a folder's, a pipe's, one without a type.
+      {0x41ED0000u, 0},                        // 040755
+      {0x11800000u, 0},                        // 010600
+      {0x11000000u, FILE_ATTRIBUTE_READONLY},  // 010400
+      {0x01000000u, FILE_ATTRIBUTE_READONLY},  // 0400
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << row.stored);

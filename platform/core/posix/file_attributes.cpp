@@ -34,11 +34,33 @@ uint32_t GetFileAttributes(const char* path) {
   return AttributesFromMode(status.st_mode);
 }
 
+namespace {
+
+// TRUE when mode's type bits name a file type (or none): not a word of other bits.
+bool NamesAFileType(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case 0:
+    case S_IFIFO:
+    case S_IFCHR:
+    case S_IFDIR:
+    case S_IFBLK:
+    case S_IFREG:
+    case S_IFLNK:
+    case S_IFSOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 uint32_t PermissionsFor(uint32_t attributes, uint32_t start, uint32_t umask) {
   const mode_t unixMode = static_cast<mode_t>(attributes >> 16);
-  const mode_t type = unixMode & S_IFMT;
   uint32_t permissions = start & 0777;
-  if (unixMode != 0 && (type == 0 || type == S_IFREG)) {
+  // The type bits say what the file was where it was stored (a pipe, a device, a socket): the
+  // file made here is a regular one whatever they say, and takes the permission bits alone.
+  if (unixMode != 0 && NamesAFileType(unixMode)) {
     permissions = unixMode & 0777 & ~umask;
   } else if ((attributes & kFileAttributeReadOnly) == 0) {
     permissions |= S_IWUSR;

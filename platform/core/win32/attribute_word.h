@@ -11,8 +11,8 @@ inline constexpr uint32_t kSettableAttributes = FILE_ATTRIBUTE_READONLY | FILE_A
                                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The settable bits of attributes, plus read-only when its high 16 bits hold the mode of a
-// regular Unix file without the owner's write permission; FILE_ATTRIBUTE_NORMAL when that
+// The settable bits of attributes, plus read-only when its high 16 bits hold a Unix mode (of
+// whatever file type) without the owner's write permission; FILE_ATTRIBUTE_NORMAL when that
 // leaves none.
 uint32_t SystemAttributesFor(uint32_t attributes);
 

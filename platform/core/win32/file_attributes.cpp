@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kUnixFileType = 0170000;
-constexpr uint32_t kUnixRegularFile = 0100000;
 constexpr uint32_t kUnixOwnerWrite = 0200;
 
 // An injected fault leaves its error behind as a real failure would.
@@ -29,10 +27,10 @@ uint32_t GetFileAttributes(const char* path) {
 
 uint32_t SystemAttributesFor(uint32_t attributes) {
   uint32_t word = attributes & kSettableAttributes;
-  // An archive made on Unix keeps the file's mode in the high half; the owner's write bit is
-  // what read-only means there.
+  // An archive made on Unix keeps the file's mode in the high half, whatever file type it
+  // names; the owner's write bit is what read-only means there.
   const uint32_t unixMode = attributes >> 16;
-  if ((unixMode & kUnixFileType) == kUnixRegularFile && (unixMode & kUnixOwnerWrite) == 0) {
+  if (unixMode != 0 && (unixMode & kUnixOwnerWrite) == 0) {
     word |= FILE_ATTRIBUTE_READONLY;
   }
   return word == 0 ? FILE_ATTRIBUTE_NORMAL : word;
