@@ -59,6 +59,10 @@ static_assert(kEndCommentLength + 2 == kEndRecordSize);
 // high 16 bits is made by host 3 (Unix), version 2.0, as every Unix peer then reads that mode;
 // any other entry by host 0 (MS-DOS), which has only the attribute word.
 inline constexpr uint32_t kHostUnix = 3;
+// The file type in the Unix mode an entry of host 3 carries in its external attributes' high
+// 16 bits: the mode's type bits, and the value of a symbolic link's.
+inline constexpr uint32_t kUnixFileTypeBits = 0170000;
+inline constexpr uint32_t kUnixSymbolicLink = 0120000;
 inline constexpr uint32_t kVersionMadeBy = 0;
 inline constexpr uint32_t kVersionMadeByUnix = (kHostUnix << 8) | 20;
 inline constexpr uint32_t kVersionNeeded = 20;

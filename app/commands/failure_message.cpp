@@ -5,6 +5,7 @@
 
 #include "app/commands/changed_source_exception.h"
 #include "app/commands/existing_file_exception.h"
+#include "app/commands/missing_folder_exception.h"
 #include "app/commands/unportable_name_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
@@ -88,6 +89,9 @@ std::string FailureMessage(const CException* error) {
     return error->ErrorMessage();
   }
   if (error->IsKindOf(RUNTIME_CLASS(CMemoryException))) return "out of memory.";
+  if (error->IsKindOf(RUNTIME_CLASS(CMissingFolderException))) {
+    return static_cast<const CMissingFolderException*>(error)->Explanation();
+  }
   if (error->IsKindOf(RUNTIME_CLASS(CChangedSourceException))) {
     const auto* changed = static_cast<const CChangedSourceException*>(error);
     return PrintableText(changed->m_strFileName.str()) +
@@ -117,7 +121,7 @@ std::string EntryFailureMessage(const CString& archivePath, const CString& entry
       PrintableText(archivePath.str()) + ": entry \"" + PrintableText(entryName.str()) + "\"";
   if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException))) {
     const auto* refusal = static_cast<const CUnsafeEntryException*>(error);
-    return entry + " " + CUnsafeEntryException::ReasonText(refusal->m_reason) + ".";
+    return entry + " " + refusal->ReasonText() + ".";
   }
   if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
     return entry + ": " + ZipCauseText(*static_cast<const CZipException*>(error));

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "archive/compression_method.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/printable_text.h"
@@ -10,17 +11,28 @@
 IMPLEMENT_RUNTIME_CLASS(CUnsafeEntryException, CZipException)
 
 CUnsafeEntryException::CUnsafeEntryException(Reason reason, const char* archivePath,
-                                             const char* entryName)
-    : CZipException(badZipFile, archivePath, false), m_reason(reason), m_strEntryName(entryName) {}
+                                             const char* entryName, uint32_t method)
+    : CZipException(badZipFile, archivePath, false),
+      m_reason(reason),
+      m_strEntryName(entryName),
+      m_method(method) {}
 
-const char* CUnsafeEntryException::ReasonText(Reason reason) {
-  switch (reason) {
+std::string CUnsafeEntryException::ReasonText() const {
+  switch (m_reason) {
     case folderEntry:
       return "names a folder, not a file";
     case misreadName:
       return "is not a file name on this system";
     case encryptedEntry:
       return "is encrypted, which Tolvane cannot extract";
+    case symbolicLink:
+      return "is a symbolic link";
+    case unsupportedMethod: {
+      const char* name = CompressionMethodName(m_method);
+      return "uses compression method " + std::to_string(m_method) +
+             (name != nullptr ? std::string(" (") + name + ")" : std::string()) +
+             ", which is not supported";
+    }
     case outsideFolder:
       break;
   }
@@ -39,6 +51,5 @@ bool CUnsafeEntryException::GetErrorMessage(char* buffer, unsigned maxChars,
 
 std::string CUnsafeEntryException::Explanation() const {
   return PrintableText(m_strFileName.str()) + ": the first entry \"" +
-         PrintableText(m_strEntryName.str()) + "\" " + ReasonText(m_reason) +
-         "; nothing was extracted.";
+         PrintableText(m_strEntryName.str()) + "\" " + ReasonText() + "; nothing was extracted.";
 }

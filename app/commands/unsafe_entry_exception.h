@@ -2,6 +2,7 @@
 // regular file inside the archive's folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "archive/zip_exception.h"
@@ -14,18 +15,23 @@ class CUnsafeEntryException : public CZipException {
 
  public:
   enum Reason {
-    folderEntry,     // the name ends with '/', is empty, or its last part is "." or ".."
-    outsideFolder,   // the name leads out of the archive's folder or through a symbolic link
-    misreadName,     // the system would read the name as something else (IsNameMisreadBySystem)
-    encryptedEntry,  // the entry is encrypted (general purpose bit 0 or 6)
+    folderEntry,        // the name ends with '/', is empty, or its last part is "." or ".."
+    outsideFolder,      // the name leads out of the archive's folder or through a symbolic link
+    misreadName,        // the system would read the name as something else (IsNameMisreadBySystem)
+    encryptedEntry,     // the entry is encrypted (general purpose bit 0 or 6)
+    symbolicLink,       // a Unix host made the entry from a symbolic link: its data is the target
+    unsupportedMethod,  // the entry is compressed by a method other than stored and deflate
   };
 
-  // An exception with auto-delete on, for the archive at archivePath and the stored name.
-  CUnsafeEntryException(Reason reason, const char* archivePath, const char* entryName);
+  // An exception with auto-delete on, for the archive at archivePath and the entry's name;
+  // method is the entry's compression method, which unsupportedMethod names.
+  CUnsafeEntryException(Reason reason, const char* archivePath, const char* entryName,
+                        uint32_t method = 0);
 
-  // Why an entry is refused, for a sentence about the entry: "leads outside the archive's
-  // folder", "names a folder, not a file", ...
-  static const char* ReasonText(Reason reason);
+  // Why the entry is refused, for a sentence about the entry: "leads outside the archive's
+  // folder", "names a folder, not a file", "uses compression method 12 (BZip2), which is not
+  // supported", ...
+  std::string ReasonText() const;
 
   // The dialog's text, the one of the failure the refusal stands in for. An empty name makes
   // the target the archive's folder itself, which no file can be created as: the file-error
@@ -42,4 +48,5 @@ class CUnsafeEntryException : public CZipException {
 
   Reason m_reason;
   CString m_strEntryName;
+  uint32_t m_method;
 };

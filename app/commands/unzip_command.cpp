@@ -21,6 +21,13 @@
 
 namespace {
 
+// TRUE when a Unix host made the entry from a symbolic link: the type bits of its mode say so.
+bool IsSymbolicLink(const ZipEntryInfo& info) {
+  return (info.versionMadeBy >> 8) == zip_format::kHostUnix &&
+         ((info.externalAttr >> 16) & zip_format::kUnixFileTypeBits) ==
+             zip_format::kUnixSymbolicLink;
+}
+
 void Extract(CZipReader& reader, const ZipEntryInfo& info, CReplacementFile& target,
              CProgressObserver* progress) {
   reader.OpenEntry();
@@ -66,6 +73,15 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress,
   // An encrypted entry's data is not the file's: read as plain it would give garbage.
   if ((info.flag & (zip_format::kFlagEncrypted | zip_format::kFlagStrongEncryption)) != 0) {
     throw new CUnsafeEntryException(CUnsafeEntryException::encryptedEntry, archivePath, entryName);
+  }
+  // A link's data is its target: made as a file it would be another file than the one stored,
+  // and made as a link it could lead anywhere.
+  if (IsSymbolicLink(info)) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::symbolicLink, archivePath, entryName);
+  }
+  if (info.method != zip_format::kMethodStored && info.method != zip_format::kMethodDeflated) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::unsupportedMethod, archivePath,
+                                    entryName, info.method);
   }
   const CString fullTarget = UnzipTargetPath(archivePath, entryName);
   // The target lies inside the archive's folder, and is named as the user named that folder.

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/commands/missing_folder_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
@@ -17,11 +18,19 @@ bool NamesFolder(const CString& name) {
 }
 
 // TRUE when every folder between folder (which ends with a separator) and the last part of target
-// is a real folder, not a symbolic link that could lead out of folder.
-bool FoldersOnTheWayAreReal(const CString& folder, const CString& target) {
+// is a real folder, not a symbolic link that could lead out of folder. A folder that does not
+// exist is refused at once: no file can be made behind it, and the command says which it is.
+bool FoldersOnTheWayAreReal(const CString& archivePath, const CString& folder,
+                            const CString& target) {
   for (int slash = FindSeparator(target, folder.GetLength()); slash >= 0;
        slash = FindSeparator(target, slash + 1)) {
-    if (GetPathKind(target.Left(slash)) == PathKind::symbolicLink) return false;
+    const PathKind kind = GetPathKind(target.Left(slash));
+    if (kind == PathKind::symbolicLink) return false;
+    if (kind == PathKind::missing) {
+      const CString inside = target.Mid(folder.GetLength());
+      throw new CMissingFolderException(FolderOf(archivePath) + inside, archivePath,
+                                        inside.Left(slash - folder.GetLength()));
+    }
   }
   return true;
 }
@@ -52,7 +61,7 @@ CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
   }
   const bool inside = target.GetLength() > folder.GetLength() && PathStartsWith(target, folder) &&
-                      FoldersOnTheWayAreReal(folder, target);
+                      FoldersOnTheWayAreReal(archivePath, folder, target);
   if (!inside) {
     throw new CUnsafeEntryException(CUnsafeEntryException::outsideFolder, archivePath, storedName);
   }

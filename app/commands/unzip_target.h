@@ -13,6 +13,7 @@
 // when the resolved path does not lie inside the archive's folder (compared as the file system
 // compares names: byte for byte on POSIX, regardless of letter case on Windows), or when a
 // folder on the way inside it is a symbolic link, which could lead anywhere. Throws
+// CMissingFolderException (bad path, for the target) when a folder on the way does not exist,
 // CFileException (bad path) for a path too long for this platform, and the CFileException of
 // a folder on the way that cannot be looked at.
 CString UnzipTargetPath(const CString& archivePath, const CString& storedName);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "app/commands/missing_folder_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
@@ -90,6 +91,21 @@ TEST(FailureMessageTest, RefusedEntryTellsWhy) {
   EXPECT_EQ(FailureMessage(&folder),
             "/x/a.zip: the first entry \"docs/\" names a folder, not a file; nothing was "
             "extracted.");
+}
+
+// The command line names the missing folder; the dialog keeps the platform's invalid-path
+// text for the target, and an archive without entries is an internal error there.
+TEST(FailureMessageTest, CauseForTheCommandLineTextOfThePlatformForTheDialog) {
+  CMissingFolderException missing("x/d/a.txt", "x/a.zip", "d\x1b");
+  EXPECT_EQ(FailureMessage(&missing),
+            "x/a.zip: the folder \"d\\x1b\" named by the first entry does not exist in x/; "
+            "nothing was extracted.");
+  EXPECT_EQ(missing.ErrorMessage(),
+            CFileException(CFileException::badPath, 0, "x/d/a.txt").ErrorMessage());
+  EXPECT_EQ(missing.ErrorMessage(), "x/d/a.txt contains an invalid path.");
+  CZipException empty(CZipException::noEntries, "x/a.zip", false);
+  EXPECT_EQ(FailureMessage(&empty), "x/a.zip: the archive holds no entries.");
+  EXPECT_EQ(empty.ErrorMessage(), "");
 }
 
 TEST(FailureMessageTest, ControlBytesAndBrokenUtf8OfNamesAreEscaped) {

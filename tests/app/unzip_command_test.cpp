@@ -293,15 +293,78 @@ TEST_F(UnzipCommandTest, NamesAreTakenInTheEncodingTheArchiveGives) {
   EXPECT_EQ(Tree(), before);
 }
 
-TEST_F(UnzipCommandTest, MissingSubfolderIsABadPathOfTheTarget) {
-  WriteArchive(ArchiveOf("docs/report.txt", "nowhere to go"));
-  const std::vector<std::string> before = Tree();
-  const CaughtFailure failure = UnzipFailure();
-  EXPECT_EQ(failure.cause, CFileException::badPath);
-  EXPECT_EQ(failure.message,
-            Data("docs/report.txt") +
-                ": invalid path: a folder on the way is missing, or a name is too long.");
-  EXPECT_EQ(Tree(), before);
+// The dialog reports the bad path of the target; the command line names the folder that is
+// missing, relative to the archive's folder, and the archive as it was given.
+TEST_F(UnzipCommandTest, MissingSubfolderIsABadPathOfTheTargetNamingTheFolder) {
+  mkdir(Data("docs").c_str(), 0755);
+  struct Case {
+    const char* name;
+    const char* missing;
+  };
+  for (const Case& c :
+       {Case{"pip-23.0.1.dist-info/LICENSE.txt", "pip-23.0.1.dist-info"},
+        Case{"docs/old/notes/a.txt", "docs/old"}, Case{"docs\\old\\a.txt", "docs/old"}}) {
+    WriteArchive(ArchiveOf(c.name, "nowhere to go"));
+    const std::vector<std::string> before = Tree();
+    const CaughtFailure failure = UnzipFailure();
+    EXPECT_EQ(failure.className, "CMissingFolderException") << c.name;
+    EXPECT_EQ(failure.cause, CFileException::badPath) << c.name;
+    EXPECT_EQ(failure.message, Archive() + ": the folder \"" + c.missing +
+                                   "\" named by the first entry does not exist in " +
+                                   m_root / "data/" + "; nothing was extracted.")
+        << c.name;
+    EXPECT_EQ(Tree(), before) << c.name;
+  }
+}
+
+// Refused with the cause named, before anything is created: an entry compressed by another
+// method, a symbolic link, an archive without entries.
+TEST_F(UnzipCommandTest, EntriesThatCannotBeExtractedAreRefusedNamingTheCause) {
+  auto withMethod = [](uint32_t method) {
+    std::string compressed;
+    EntryRecord entry = MakeEntry("report.txt", "data", 0, &compressed);
+    entry.method = method;
+    return OneEntryArchive(entry, compressed, entry);
+  };
+  EndRecordFields empty;
+  empty.entriesOnDisk = empty.totalEntries = 0;
+  struct Case {
+    const char* what;
+    std::string archive;
+    const char* className;
+    int cause;
+    std::string message;  // behind the archive's path
+  };
+  const Case cases[] = {
+      {"BZip2", withMethod(12), "CUnsafeEntryException", CZipException::badZipFile,
+       ": the first entry \"report.txt\" uses compression method 12 (BZip2), which is not "
+       "supported; nothing was extracted."},
+      {"LZMA", withMethod(14), "CUnsafeEntryException", CZipException::badZipFile,
+       ": the first entry \"report.txt\" uses compression method 14 (LZMA), which is not "
+       "supported; nothing was extracted."},
+      {"method without a name", withMethod(77), "CUnsafeEntryException", CZipException::badZipFile,
+       ": the first entry \"report.txt\" uses compression method 77, which is not supported; "
+       "nothing was extracted."},
+      {"symbolic link",
+       ArchiveOf("link", "target.txt", {.externalAttr = 0120777u << 16, .versionMadeBy = 0x031E}),
+       "CUnsafeEntryException", CZipException::badZipFile,
+       ": the first entry \"link\" is a symbolic link; nothing was extracted."},
+      {"no entries", EndRecord(empty), "CZipException", CZipException::noEntries,
+       ": the archive holds no entries."},
+  };
+  for (const Case& c : cases) {
+    WriteArchive(c.archive);
+    const std::vector<std::string> before = Tree();
+    const CaughtFailure failure = UnzipFailure();
+    EXPECT_EQ(failure.className, c.className) << c.what;
+    EXPECT_EQ(failure.cause, c.cause) << c.what;
+    EXPECT_EQ(failure.message, Archive() + c.message) << c.what;
+    EXPECT_EQ(Tree(), before) << c.what;
+  }
+  // A link's mode from another host is no link: its bits mean something else there.
+  WriteArchive(ArchiveOf("link", "target.txt", {.externalAttr = 0120777u << 16}));
+  Unzip();
+  EXPECT_EQ(ReadFileBytes(Data("link")), "target.txt");
 }
 
 // Archives whose extraction fails; an older data/report.txt must survive each.
@@ -330,13 +393,6 @@ std::string LocalHeaderDisagrees() {
   EntryRecord local = central;
   local.crc ^= 1;
   return OneEntryArchive(local, compressed, central);
-}
-
-std::string UnsupportedMethod() {
-  std::string compressed;
-  EntryRecord entry = MakeEntry("report.txt", "data", 0, &compressed);
-  entry.method = 12;
-  return OneEntryArchive(entry, compressed, entry);
 }
 
 std::string NotAnArchive() { return TextLikeBytes(3000); }
@@ -370,7 +426,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"DamagedDeflateData", DamagedDeflateData, CZipException::dataError},
                     DamagedCase{"LocalHeaderDisagrees", LocalHeaderDisagrees,
                                 CZipException::badZipFile},
-                    DamagedCase{"UnsupportedMethod", UnsupportedMethod, CZipException::badZipFile},
                     DamagedCase{"NotAnArchive", NotAnArchive, CZipException::badZipFile},
                     DamagedCase{"NoEntries", NoEntries, CZipException::noEntries}),
     [](const testing::TestParamInfo<DamagedCase>& param) { return std::string(param.param.what); });

@@ -50,7 +50,6 @@ INSTANTIATE_TEST_SUITE_P(Names, AcceptedNameTest,
                                          AcceptedCase{"/report.txt", "report.txt"},
                                          AcceptedCase{"docs\\report.txt", "docs/report.txt"},
                                          AcceptedCase{"docs\\..\\report.txt", "report.txt"},
-                                         AcceptedCase{"missing/report.txt", "missing/report.txt"},
                                          AcceptedCase{"r\xC3\xA9sum\xC3\xA9.txt",
                                                       "r\xC3\xA9sum\xC3\xA9.txt"}));
 
@@ -116,6 +115,29 @@ TEST_F(UnzipTargetTest, RelativeArchivePathIsTakenFromTheCurrentFolder) {
   ASSERT_EQ(chdir(previous), 0);
   EXPECT_EQ(target, Data("report.txt"));
   EXPECT_EQ(refused.className, "CUnsafeEntryException");
+}
+
+// The missing folder is named as the entry gives it, relative to the archive's folder, and that
+// folder as the archive's path gives it; the target is the file the dialog reports.
+TEST_F(UnzipTargetTest, MissingFolderOnTheWayIsNamed) {
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(m_root.path().c_str()), 0);
+  const CaughtFailure nested =
+      CatchFailure([] { UnzipTargetPath("data/pack.zip", "new/deeper/report.txt"); });
+  ASSERT_EQ(chdir((m_root / "data").c_str()), 0);
+  const CaughtFailure here = CatchFailure([] { UnzipTargetPath("pack.zip", "new/report.txt"); });
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_EQ(nested.className, "CMissingFolderException");
+  EXPECT_EQ(nested.cause, CFileException::badPath);
+  EXPECT_EQ(nested.fileName, "data/new/deeper/report.txt");
+  EXPECT_EQ(nested.message,
+            "data/pack.zip: the folder \"new\" named by the first entry does not exist in data/; "
+            "nothing was extracted.");
+  EXPECT_EQ(here.fileName, "new/report.txt");
+  EXPECT_EQ(here.message,
+            "pack.zip: the folder \"new\" named by the first entry does not exist in the "
+            "current folder; nothing was extracted.");
 }
 
 TEST_F(UnzipTargetTest, LongNamesAreNotCut) {
