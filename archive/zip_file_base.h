@@ -11,6 +11,7 @@
 
 class CZipFileBase {
  public:
+  // Tracks allocations, has no storage yet and stands for the writing side. Raises nothing.
   CZipFileBase();
   // Frees every block still listed in m_allocations with the ordinary deallocator, head to
   // tail. zlib's end functions are not called.

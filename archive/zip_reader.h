@@ -53,9 +53,13 @@ struct ZipReaderStorage {
 
 class CZipReader : public CZipFileBase {
  public:
-  // Opens the archive at path, finds and checks its end record and makes the first entry
-  // current. Throws CFileException when the file cannot be opened, read or positioned, and
-  // ZIPERR_BAD_ARCHIVE (badZipFile) for a file that is not a valid single-disk archive.
+  // Opens the archive at path, finds and checks its end record (in the last 65535 + 22 bytes,
+  // with the Zip64 records in front of it) and makes the first entry current. Throws
+  // CFileException when the file cannot be opened, read or positioned; ZIPERR_BAD_ARCHIVE
+  // (badZipFile) for a file that is not a valid single-disk archive, Zip64 records that
+  // disagree with the end record, and a first entry that starts on another disk;
+  // ZIPERR_NO_ENTRIES (noEntries) for a valid archive without entries; CMemoryException when
+  // memory runs out. The file is closed again when it throws.
   explicit CZipReader(const char* path);
   // Reads the archive open in archive, a file with read access, which the reader takes over
   // (CFile::TakeOver; archive is closed afterwards), as the path's constructor does the archive
@@ -79,7 +83,11 @@ class CZipReader : public CZipFileBase {
   bool GoToNextEntry();
   // Reports the current entry: info (may be null), and into each buffer that is given up to
   // its size of the name, the central extra field and the comment. The name and the comment
-  // get a NUL behind them only when their buffer is longer than they are.
+  // get a NUL behind them only when their buffer is longer than they are. info's modTime is
+  // the true time of an extended timestamp or NTFS extra field (central, else local) when one
+  // is well-formed, else the DOS word as local time. Throws CFileException when the file cannot
+  // be read or positioned, ZIPERR_BAD_ARCHIVE when no central header starts at the entry's
+  // place or a Zip64 marker has no value, CMemoryException when memory runs out.
   void GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize, void* extraField,
                     uint32_t extraFieldSize, char* comment, uint32_t commentSize);
   // The current entry's name as text (EntryNameText): the name of a valid Unicode Path field in
@@ -90,11 +98,15 @@ class CZipReader : public CZipFileBase {
   CString GetEntryName();
 
   // Opens the current entry for reading, after checking its local header against the central
-  // one (ZIPERR_BAD_ARCHIVE when they disagree or the method is not 0 or 8).
+  // one; an open entry is closed first, with its CRC test. Raises ZIPERR_BAD_ARCHIVE when they
+  // disagree or the method is not 0 or 8, what CloseEntry raises, zlib's code when the inflate
+  // stream cannot start; throws CFileException when the file cannot be read, CMemoryException
+  // when memory runs out.
   void OpenEntry();
   // Delivers up to size bytes of the open entry; fewer only at its end, 0 when nothing is
   // left. Raises ZIPERR_BAD_PARAMETER with no entry open; damaged data as zlib's code or
-  // ZIPERR_BAD_ARCHIVE.
+  // ZIPERR_BAD_ARCHIVE; throws CFileException when the file cannot be read, CMemoryException
+  // when zlib's memory runs out.
   // A deflated entry is read and inflated ahead, up to 512 KiB at a time (kOutputBufferSize),
   // and the pieces are served from there: the bytes and the pieces are those of inflating straight
   // into the caller's buffer, and damaged data is raised by the read that needs the bytes beyond
@@ -107,7 +119,8 @@ class CZipReader : public CZipFileBase {
   // Ends reading the open entry; raises ZIPERR_CRC_MISMATCH when all of it was delivered and
   // its CRC-32 differs from the stored one, ZIPERR_BAD_ARCHIVE when it ended short.
   void CloseEntry();
-  // Closes an open entry (with CloseEntry) and the archive file; nothing when closed already.
+  // Closes an open entry (with CloseEntry, whose refusals it raises) and the archive file;
+  // nothing when closed already. Throws CFileException when closing the file fails.
   void Close();
 
   // Gives the open target info's modTime as last-write time (the present when modTime is the

@@ -23,12 +23,14 @@ class CZipWriter : public CZipFileBase {
  public:
   // Opens the archive at path: append FALSE creates it (truncating an existing file), TRUE
   // opens an existing file and writes behind its last byte (a missing file fails). Throws the
-  // platform's CFileException when the file cannot be opened.
+  // platform's CFileException when the file cannot be opened or positioned, CMemoryException
+  // when the output buffer cannot be had.
   CZipWriter(const char* path, bool append);
   // Writes the archive into archive, an open file with write access, which the writer takes
   // over (CFile::TakeOver; archive is closed afterwards): behind its last byte, as append TRUE
   // does, so an empty file becomes an archive of its own. Nothing is opened by name. Throws the
-  // platform's CFileException when the file cannot be positioned.
+  // platform's CFileException when the file cannot be positioned, CMemoryException when the
+  // output buffer cannot be had.
   explicit CZipWriter(CFile& archive);
   // Releases everything without finishing the archive: an unclosed writer leaves no central
   // directory.
@@ -52,7 +54,9 @@ class CZipWriter : public CZipFileBase {
   // finished but before any byte of the new one is written, when the local header starts at
   // 0xFFFFFFFF or later and the central extra field leaves no room for the offset's Zip64 field. On
   // a closed writer the position query throws CFileException. zlib's refusal of level (below -1,
-  // above 9) raises streamError behind the written header.
+  // above 9) raises streamError behind the written header. Throws CFileException when the local
+  // header cannot be written, CMemoryException when memory for the central header or zlib's
+  // state runs out.
   void OpenEntry(CString name, const ZipNewEntryInfo* info, int level, CString comment,
                  const void* localExtra, unsigned localExtraSize, const void* globalExtra,
                  unsigned globalExtraSize, int method);
@@ -61,7 +65,8 @@ class CZipWriter : public CZipFileBase {
   // before anything changes when its uncompressed count would reach 0xFFFFFFFF, and as soon as
   // its compressed count would: those bytes are held back, and the entry can no longer be
   // finished. It raises ZIPERR_BAD_PARAMETER as well for an entry that has taken
-  // WriteDeflatedEntryData.
+  // WriteDeflatedEntryData, zlib's failures through CheckError; throws CFileException when a
+  // write fails.
   int WriteEntryData(const void* data, unsigned size);
   // Writes size bytes of deflate data that the caller made from dataSize bytes of the entry's
   // data whose CRC-32 is dataCrc, in place of WriteEntryData: the pieces of one raw deflate
@@ -69,20 +74,23 @@ class CZipWriter : public CZipFileBase {
   // The bytes go to the file as they stand; the entry's CRC-32 and sizes take them in. Returns
   // 0. Raises ZIPERR_BAD_PARAMETER, before anything changes, with no entry open, for an entry
   // that has taken WriteEntryData data, and, for an entry without largeEntry, when its
-  // uncompressed or compressed count would reach 0xFFFFFFFF.
+  // uncompressed or compressed count would reach 0xFFFFFFFF; throws CFileException when the
+  // write fails.
   int WriteDeflatedEntryData(const void* deflated, unsigned size, uint32_t dataCrc,
                              uint32_t dataSize);
   // Finishes the open entry: patches its CRC-32 and sizes into both headers. The central
   // header gets a Zip64 field, in front of the caller's extra field, with exactly the values
   // that do not fit their fields. Does nothing when no entry is open. Raises
   // ZIPERR_BAD_PARAMETER when the compressed count of an entry without largeEntry would reach
-  // 0xFFFFFFFF, zlib's failures through CheckError.
+  // 0xFFFFFFFF, zlib's failures through CheckError; throws CFileException when writing or
+  // patching fails, CMemoryException when the central directory cannot grow.
   void CloseEntry();
   // Finishes an open entry, writes the central directory and the end record with comment,
   // and closes the file. When the central directory's offset, its size or the entry count
   // does not fit the end record, a Zip64 end record and its locator go in front of it, and the
   // end record holds markers in those fields. Does nothing when the file is already closed.
-  // Raises ZIPERR_BAD_PARAMETER for a comment of 65536 bytes or more (nothing changes).
+  // Raises ZIPERR_BAD_PARAMETER for a comment of 65536 bytes or more (nothing changes), and
+  // what CloseEntry raises and throws; throws CFileException when writing or closing fails.
   void Close(CString comment);
 
   // Fills info's modTime with the source's last-modification time from its status query
