@@ -13,9 +13,10 @@ inline constexpr uint32_t kDosDateTimeLast = 0xFF9FBF7D;
 
 // The word to store: dosDate unchanged when it is not 0; otherwise modTime broken down into
 // local time. Times before 1980 and an invalid or unconvertible modTime give kDosDateTimeFirst,
-// times after 2107 give kDosDateTimeLast. Seconds are halved, truncating.
+// times after 2107 give kDosDateTimeLast. Seconds are halved, truncating. Raises nothing.
 uint32_t DosDateTimeFromTime(uint32_t dosDate, time_t modTime);
 
 // The calendar time of the local time a word holds. Out-of-range fields carry into the next
 // unit (day 0 is the last day of the month before); a time the value cannot hold gives -1.
+// Raises nothing.
 time_t TimeFromDosDateTime(uint32_t dosDateTime);

@@ -20,6 +20,7 @@ class ZipCentralDirBuffer {
  public:
   static constexpr uint32_t kBlockSize = 4080;
 
+  // An empty directory, no block yet. Raises nothing.
   ZipCentralDirBuffer();
   // Frees every block and its data.
   ~ZipCentralDirBuffer();

@@ -40,7 +40,7 @@ class CZipException : public CException {
 };
 
 // The cause for a code: zlib's codes and the library's own map to their causes, every other
-// code (0 among them) to generic.
+// code (0 among them) to generic. Raises nothing.
 int CauseFromCode(int code);
 
 // Throws a new CZipException with the cause of code, fileName (may be null) and writing.

@@ -1,4 +1,5 @@
-// The bytes of the three ZIP records this library writes and reads: signatures, fixed sizes,
+// The bytes of the ZIP records this library writes and reads (the local and central headers,
+// the end record, the Zip64 records and the extra fields it knows): signatures, fixed sizes,
 // field offsets, and the values the writer puts into them.
 #pragma once
 

@@ -7,7 +7,7 @@
 
 // What a caller supplies for a new entry.
 struct ZipNewEntryInfo {
-  // modTime the present moment, largeEntry FALSE, every other field 0.
+  // modTime the present moment, largeEntry FALSE, every other field 0. Raises nothing.
   ZipNewEntryInfo();
 
   time_t modTime;         // modification time of the entry
@@ -21,5 +21,6 @@ struct ZipNewEntryInfo {
 };
 
 // TRUE when an entry of uncompressedSize bytes needs a ZipNewEntryInfo with largeEntry: its
-// size, or the most that deflate can make of it, does not fit a 32-bit size field.
+// size, or the most that deflate can make of it, does not fit a 32-bit size field. Raises
+// nothing.
 bool LargeEntryData(uint64_t uncompressedSize);

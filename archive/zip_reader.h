@@ -1,5 +1,6 @@
-// CZipReader: opens a ZIP archive by finding its end record, reports the first entry's
-// information, and extracts that entry's data with a CRC-32 check.
+// CZipReader: opens a ZIP archive by finding its end record, walks its central directory
+// entry by entry, reports each entry's information and name, and extracts an entry's data with
+// a CRC-32 check.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,9 @@ struct ZipEntryInfo {
   uint32_t diskNumberStart;
   uint32_t internalAttr;
   uint32_t externalAttr;
-  time_t modTime;  // dosDate as local time
+  // The true time of an extended timestamp or NTFS extra field (central, else local) when one
+  // is well-formed, else dosDate as local time.
+  time_t modTime;
 };
 
 // The reader's own records, defined in zip_reader_internal.h.

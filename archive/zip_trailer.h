@@ -28,5 +28,5 @@ inline constexpr uint32_t kLongestTrailer =
 // directory's offset or size reaches 0xFFFFFFFF, or the count 0xFFFF, a Zip64 end record (made
 // by kVersionMadeBy, version needed 45, no extensible data) and its locator come first, and the
 // end record holds the marker in exactly the fields whose value does not fit. Answers the
-// number of bytes written.
+// number of bytes written. Raises nothing.
 uint32_t BuildTrailer(const ZipTrailerValues& values, unsigned char (&trailer)[kLongestTrailer]);
