@@ -572,8 +572,9 @@ for direction in zip unzip; do
   small=${memory[$direction $((1 << 20))]} big=${memory[$direction $big_bytes]}
   verdict "$direction peak memory <= 6 MiB ($big KiB)" "$small <= 6144 && $big <= 6144"
 done
-# Every thread of the default zip adds its zlib stream and blocks (about 420 KiB) to the one
-# thread's memory.
+# Every thread of the default zip adds its zlib stream, an input and three outputs (552 KiB
+# allocated) to the one thread's memory; of the outputs only what the deflated data fills is
+# touched, little on the zeros measured here.
 all=${memory[zip-all $big_bytes]} one=${memory[zip $big_bytes]}
 verdict "zip-all peak memory <= zip -j 1 + 512 KiB per further thread on $(nproc) CPUs ($all KiB)" \
   "$all <= $one + 512 * ($(nproc) - 1)"
