@@ -45,7 +45,9 @@ int CZipFileBase::CheckError(int code) {
 
 void* CZipFileBase::ZipAlloc(void* opaque, unsigned items, unsigned size) {
   const uint64_t bytes = static_cast<uint64_t>(items) * size;
-  void* block = bytes <= 0xFFFFFFFFu ? std::malloc(bytes == 0 ? 1 : bytes) : nullptr;
+  // A size that fits 32 bits fits size_t on every width.
+  void* block =
+      bytes <= 0xFFFFFFFFu ? std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes)) : nullptr;
   if (block != nullptr && opaque != nullptr) {
     try {
       static_cast<CPtrList*>(opaque)->AddTail(block);

@@ -186,7 +186,8 @@ TEST_P(Zip64CountTest, EntryCountGoesToTheZip64EndRecordFromTheMarkerOn) {
   EXPECT_EQ(end.centralDirSize, count * 47);
   if (marked) {
     Zip64EndRecordFields zip64;
-    zip64.versionMadeBy = static_cast<uint32_t>(ReadLittleEndian(bytes, count * 33 + 4, 2));
+    zip64.versionMadeBy =
+        static_cast<uint32_t>(ReadLittleEndian(bytes, static_cast<size_t>(count * 33 + 4), 2));
     zip64.entriesOnDisk = zip64.totalEntries = count;
     zip64.centralDirSize = count * 47;
     zip64.centralDirOffset = count * 33;

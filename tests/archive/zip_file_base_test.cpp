@@ -137,8 +137,8 @@ TEST(ZipFileBase, FailedOpenThrowsThePlatformsCauseErrnoAndPath) {
   };
   const Case cases[] = {
       {folder / "missing.zip", true, CFileException::fileNotFound, kNotFoundError},
-      {folder / ("no-folder" + std::string(1, kSeparator) + "a.zip"), false,
-       CFileException::badPath, kMissingFolderError},
+      {folder / "no-folder" + kSeparator + "a.zip", false, CFileException::badPath,
+       kMissingFolderError},
       {folder.path(), false, CFileException::accessDenied, kFolderOpenedError},
   };
   for (const Case& c : cases) {

@@ -38,9 +38,8 @@ class FakeChannel : public FileChannel {
   size_t ReadOnce(char* bytes, size_t count) const override {
     if (m_failReads) CFileException::ThrowOsError(kIoError, "fake");
     reads.push_back(count);
-    const size_t got = m_position >= m_content.size()
-                           ? 0
-                           : std::min(count, m_content.size() - static_cast<size_t>(m_position));
+    const size_t got =
+        m_position >= m_content.size() ? 0 : std::min(count, m_content.size() - m_position);
     std::copy_n(m_content.data() + m_position, got, bytes);
     m_position += got;
     return got;
@@ -51,7 +50,7 @@ class FakeChannel : public FileChannel {
   }
 
   const std::string& content() const { return m_content; }
-  uint64_t position() const { return m_position; }
+  size_t position() const { return m_position; }
   void FailWrites() { m_failWrites = true; }
   void FailReads() { m_failReads = true; }
   void LetOnlyGo(size_t count) { m_bytesThatGo = count; }
@@ -68,7 +67,7 @@ class FakeChannel : public FileChannel {
   }
 
   mutable std::string m_content;
-  mutable uint64_t m_position = 0;
+  mutable size_t m_position = 0;
   bool m_failWrites = false;
   bool m_failReads = false;
   size_t m_bytesThatGo = SIZE_MAX;

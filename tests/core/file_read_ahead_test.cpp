@@ -42,7 +42,8 @@ class FileReadAhead : public ::testing::Test {
   }
   // What a Read of count bytes at position must answer.
   std::string Expected(uint64_t position, unsigned count) const {
-    return position >= m_content.size() ? "" : m_content.substr(position, count);
+    return position >= m_content.size() ? ""
+                                        : m_content.substr(static_cast<size_t>(position), count);
   }
 
   ScratchFolder m_folder;
@@ -179,7 +180,7 @@ TEST_F(FileReadAhead, WriteAfterReadsLandsAtTheLogicalPosition) {
     EXPECT_EQ(Read(8), Expected(at - 2, 2) + "WXYZ" + Expected(at + 4, 2));
     m_file.Close();
     std::string expected = m_content;
-    expected.replace(at, 4, "WXYZ");
+    expected.replace(static_cast<size_t>(at), 4, "WXYZ");
     EXPECT_EQ(ReadFileBytes(m_path), expected);
   }
 }
