@@ -6,8 +6,11 @@
 set -euo pipefail
 mode=${1:-run}
 
-windows_packages=(cmake ninja-build g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-tools
-                  libz-mingw-w64-dev nsis wine wine64 fonts-wine googletest xvfb xauth)
+# Both widths of the Windows program: the i686 and x86-64 cross compilers (zlib for both is in
+# libz-mingw-w64-dev), and Wine for both, the 32-bit half (wine32) from the i386 architecture.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+                  libz-mingw-w64-dev nsis wine wine64 wine32:i386 fonts-wine googletest xvfb xauth)
 packages=(build-essential cmake ninja-build pkg-config zlib1g-dev qt6-base-dev xvfb xauth
           x11-apps netpbm)
 if [ "$mode" = windows ]; then
@@ -31,5 +34,8 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${missing[@]}"

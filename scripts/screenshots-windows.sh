@@ -41,7 +41,7 @@ shoot() {
     pnmcut "$left" "$top" $((right - left)) $((bottom - top)) |
     pnmtopng >"$out/$name"
 }
-/usr/lib/wine/wine64 "$build/tolvane.exe" </dev/null >/dev/null 2>&1 &
+/usr/lib/wine/wine64 "$build/x64/tolvane.exe" </dev/null >/dev/null 2>&1 &
 main=$(place_of Tolvane)
 read -r x y w h <<<"$main"
 sleep 1
