@@ -3,7 +3,8 @@
 # scripts and clang-tidy), builds Tolvane and runs every test: in the normal
 # build, in a build without a user interface that never looks for Qt, again in a build under
 # AddressSanitizer (with leak checks) and UndefinedBehaviorSanitizer, then each fuzz target
-# for a bounded time, and last the Windows build's suites under Wine.
+# for a bounded time, and last the suites of the 64-bit and the 32-bit Windows programs under
+# Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" test
