@@ -69,13 +69,17 @@ for row in "x64:$x64_build:pei-x86-64" "x86:$x86_build:pei-i386"; do
 done
 
 # The registry as text where programs keep their settings and an installer its entries: the
-# machine's software and the user's. (The system's part holds device and service state that
-# changes on its own as programs start.)
+# machine's software and the user's. Left out is the state the system keeps of its devices,
+# which changes on its own as programs start: the system's part of the registry, and the
+# network cards, which are listed when a program first asks for them.
 registry() {  # registry FILE
+  local export=$WINEPREFIX.reg
   : >"$1"
   for key in 'HKEY_LOCAL_MACHINE\Software' HKEY_CURRENT_USER; do
-    "$wine" regedit /E "$scratch/export.reg" "$key" </dev/null >/dev/null 2>&1
-    iconv -f UTF-16 -t UTF-8 "$scratch/export.reg" | tr -d '\r' >>"$1"
+    "$wine" regedit /E "$export" "$key" </dev/null >/dev/null 2>&1
+    iconv -f UTF-16 -t UTF-8 "$export" | tr -d '\r' |
+      awk '/^\[/ { skipping = /^\[HKEY_LOCAL_MACHINE\\Software\\(Wow6432Node\\)?Microsoft\\Windows NT\\CurrentVersion\\NetworkCards/ }
+           !skipping' >>"$1"
   done
 }
 # Every file of the prefix's drive C, the user's temporary folder among them.
@@ -101,7 +105,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
 }
 
 check_install() {  # check_install WIDTH PREFIX_ARCH LOADER PROGRAM PROBE
-  local width=$1 program=$4 probe=$5
+  local width=$1 program=$4 probe=$5 failures=0
   export WINEPREFIX=$scratch/prefix-$width WINEARCH=$2
   wine=$3
   mkdir -p "$WINEPREFIX"
@@ -202,12 +206,18 @@ check_install() {  # check_install WIDTH PREFIX_ARCH LOADER PROGRAM PROBE
   left=$(diff "$scratch/$width-before.files" "$scratch/$width-after.files" || true)
   [ -z "$left" ] || fail "$width: the files after uninstalling and a start differ from before: $left"
   /usr/lib/wine/wineserver -k
+  [ "$failures" -eq 0 ]
 }
 
+# Both at once, each in a prefix of its own.
 check_install x64 win64 /usr/lib/wine/wine64 "$x64_build/app/tolvane.exe" \
-  "$x64_build/tests/win32/shell_verb_probe.exe"
+  "$x64_build/tests/win32/shell_verb_probe.exe" &
+x64_check=$!
 check_install x86 win32 /usr/lib/wine/wine "$x86_build/app/tolvane.exe" \
-  "$x86_build/tests/win32/shell_verb_probe.exe"
+  "$x86_build/tests/win32/shell_verb_probe.exe" &
+x86_check=$!
+wait "$x64_check" || failures=$((failures + 1))
+wait "$x86_check" || failures=$((failures + 1))
 
-[ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
+[ "$failures" -eq 0 ] || { echo "FAIL: the packages do not hold (above)" >&2; exit 1; }
 echo "installer, uninstaller and portable zips of both widths hold"
