@@ -23,29 +23,12 @@
 #include "tests/support/record_builder.h"
 #include "tests/support/recording_dlg.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/win32/fresh_current_folder.h"
 #include "tests/win32/modal_script.h"
 
 namespace {
 
-// The current folder is a fresh one while the test runs, as the open-file dialog starts there.
-class Win32Dialogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wchar_t before[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, before);
-    m_before = before;
-    ASSERT_TRUE(SetCurrentDirectoryW(WideFromUtf8(m_folder.path().c_str()).c_str()));
-  }
-  void TearDown() override {
-    SetCurrentDirectoryW(m_before.c_str());
-    EXPECT_FALSE(StepsPending()) << "a scheduled window never came";
-  }
-
-  ScratchFolder m_folder;
-
- private:
-  std::wstring m_before;
-};
+class Win32Dialogs : public FreshCurrentFolderTest {};
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[32] = {};

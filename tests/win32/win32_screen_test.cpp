@@ -16,29 +16,12 @@
 #include "app/shell/resource.h"
 #include "platform/win32/wide_text.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/win32/fresh_current_folder.h"
 #include "tests/win32/modal_script.h"
 
 namespace {
 
-// The open-file dialog starts in the current folder, a fresh one while the test runs.
-class Win32Screen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wchar_t before[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, before);
-    m_before = before;
-    ASSERT_TRUE(SetCurrentDirectoryW(WideFromUtf8(m_folder.path().c_str()).c_str()));
-  }
-  void TearDown() override {
-    SetCurrentDirectoryW(m_before.c_str());
-    EXPECT_FALSE(StepsPending()) << "a scheduled window never came";
-  }
-
-  ScratchFolder m_folder;
-
- private:
-  std::wstring m_before;
-};
+class Win32Screen : public FreshCurrentFolderTest {};
 
 RECT WindowRect(HWND window) {
   RECT rect{};

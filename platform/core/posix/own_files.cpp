@@ -36,8 +36,6 @@ Slot* FindSlot(const char* fullPath) {
   return nullptr;
 }
 
-// Reads the umask from the process's status, which leaves it alone; changing it and back, the
-// only other way, would race with files that other threads create meanwhile.
 // The signals that end a program by default while it could have cleaned up: from the terminal,
 // from kill and shutdown, from a lost terminal, and from a reader of its output that went away.
 constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -73,6 +71,8 @@ void InstallInterruptCleanup() {
 
 }  // namespace
 
+// Reads the umask from the process's status, which leaves it alone; changing it and back, the
+// only other way, would race with files that other threads create meanwhile.
 uint32_t ProcessUmask() {
   std::FILE* status = std::fopen("/proc/self/status", "re");
   unsigned value = 0;

@@ -52,6 +52,20 @@ class HeldChain {
   std::vector<CFolder::Handle> m_handles;
 };
 
+// Takes the innermost folder's handle, the last of a chain's, out of handles; the others are
+// the folders on the way to it.
+CFolder::Handle TakeInnermost(std::vector<CFolder::Handle>& handles) {
+  const CFolder::Handle innermost = handles.back();
+  handles.pop_back();
+  return innermost;
+}
+
+// A folder's full path as CFolder keeps it, ending with the separator.
+CString WithFinalSeparator(CString fullPath) {
+  if (!IsPathSeparator(fullPath.GetAt(fullPath.GetLength() - 1))) fullPath += "\\";
+  return fullPath;
+}
+
 [[noreturn]] void ThrowFolderError(DWORD error, const CString& path) {
   // A missing folder, or a file where a folder should be, makes a path that leads nowhere.
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
@@ -137,13 +151,10 @@ void CFolder::Open(const CString& base, const CString& below) {
   chain.Add(handle);
   CString path = OpenEachBelow(chain, base, below);
   CString fullPath = FullPath(path.IsEmpty() ? "." : static_cast<const char*>(path));
-  if (!IsPathSeparator(fullPath.GetAt(fullPath.GetLength() - 1))) fullPath += "\\";
   // The folders on the way stay held as long as the last one is.
-  std::vector<Handle> held = chain.Release();
-  const Handle innermost = held.back();
-  held.pop_back();
-  Hold(innermost, std::move(path), std::move(fullPath));
-  m_hHeldOnTheWay = std::move(held);
+  std::vector<Handle> onTheWay = chain.Release();
+  Hold(TakeInnermost(onTheWay), std::move(path), WithFinalSeparator(std::move(fullPath)));
+  m_hHeldOnTheWay = std::move(onTheWay);
 }
 
 void CFolder::OpenBelow(const CFolder& parent, const CString& below) {
@@ -157,13 +168,9 @@ void CFolder::OpenBelow(const CFolder& parent, const CString& below) {
   chain.Add(handle);
   CString path = OpenEachBelow(chain, parent.GetPath(), below);
   CString fullPath = parent.GetFullPath() + path.Mid(parent.GetPath().GetLength());
-  if (!IsPathSeparator(fullPath.GetAt(fullPath.GetLength() - 1))) fullPath += "\\";
-  // The folders on the way stay held as long as the last one is.
-  std::vector<Handle> held = chain.Release();
-  const Handle innermost = held.back();
-  held.pop_back();
-  Hold(innermost, std::move(path), std::move(fullPath));
-  m_hHeldOnTheWay = std::move(held);
+  std::vector<Handle> onTheWay = chain.Release();
+  Hold(TakeInnermost(onTheWay), std::move(path), WithFinalSeparator(std::move(fullPath)));
+  m_hHeldOnTheWay = std::move(onTheWay);
 }
 
 void CFolder::Hold(Handle handle, CString path, CString fullPath) {
