@@ -14,7 +14,8 @@ enum class FileOperation {
   remove,
   status,
   setStatus,
-  sync
+  sync,
+  createFolder
 };
 
 // Called before each operation on path (null when the file has no name); returns the system's

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "platform/core/narrow_string.h"
@@ -36,6 +37,25 @@ class CFolder {
   // in the parent whatever has become of that path. GetPath() is then parent.GetPath() + below.
   // Throws CFileException with the path of the folder that fails, as Open does.
   void OpenBelow(const CFolder& parent, const CString& below);
+  // Creates the folder name (one name: not empty, no separator, not "." or "..") inside the open
+  // folder parent where nothing stands under that name, with permissions (the low 9 bits on
+  // POSIX, narrowed by the umask; Windows gives a new folder its parent's inherited access),
+  // and opens it as OpenBelow(parent, name + "/") does. A folder that already stands there is
+  // opened as it is. Nothing is looked up by the parent's path, and no link is followed: a
+  // symbolic link or reparse point under that name, whatever it leads to, is refused. Answers
+  // TRUE when this call created the folder, FALSE when it was there already. Throws
+  // CFileException with parent.GetPath() + name + "/": bad path for an unusable name or a file
+  // that is not a folder under that name, access denied for a link or a parent that may not be
+  // written, the system's cause otherwise (a full disk); then nothing is held.
+  bool CreateBelow(const CFolder& parent, const CString& name, uint32_t permissions);
+
+  // Gives the open folder the modification and access time modified (time_t's value; the
+  // invalid value (time_t)-1 gives the present) and then the attributes as CFile::SetAttributes
+  // gives them to a file: with a Unix mode in the high 16 bits its permission bits (0777 only,
+  // less the umask) on POSIX, read-only as the owner's write bit says on Windows. Done last, once
+  // the folder's files are in place: adding a file changes a folder's time, and a folder that may
+  // not be written takes no more files. Throws CFileException with GetPath() when either fails.
+  void SetTimeAndAttributes(time_t modified, uint32_t attributes);
 
   // The folder's path as given to Open, ending with the separator unless empty.
   const CString& GetPath() const { return m_strPath; }

@@ -30,6 +30,10 @@ int FindSeparator(const CString& path, int start);
 
 // TRUE when a and b name the same path as the file system compares names.
 bool SamePath(const CString& a, const CString& b);
+// The form of path under which paths that SamePath takes as one are equal byte for byte, for
+// sets and maps of names that the file system would not tell apart: path itself on POSIX, its
+// letters in one case on Windows.
+CString PathComparisonKey(const CString& path);
 // TRUE when path begins with prefix as the file system compares names.
 bool PathStartsWith(const CString& path, const CString& prefix);
 

@@ -11,6 +11,9 @@
 #include "platform/core/fault_injection.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
+#include "platform/core/posix/attribute_word.h"
+#include "platform/core/posix/file_time.h"
+#include "platform/core/posix/own_files.h"
 
 namespace {
 
@@ -123,6 +126,58 @@ void CFolder::OpenBelow(const CFolder& parent, const CString& below) {
   CString fullPath = parent.GetFullPath() + below;
   if (fullPath.str().back() != '/') fullPath += "/";
   Hold(folder.Release(), std::move(path), std::move(fullPath));
+}
+
+bool CFolder::CreateBelow(const CFolder& parent, const CString& name, uint32_t permissions) {
+  const CString path = parent.GetPath() + name + "/";
+  if (name.IsEmpty() || name == "." || name == ".." || name.Find('/') >= 0) {
+    throw new CFileException(CFileException::badPath, EINVAL, path);
+  }
+  const int from = static_cast<int>(parent.m_hFolder);
+  int fault = InjectedFileFault(FileOperation::createFolder, path);
+  bool created = false;
+  if (fault == 0) {
+    // mkdirat never follows a link in the last part: whatever stands there, it fails with
+    // EEXIST, and the open below tells a folder from anything else.
+    created = ::mkdirat(from, name, static_cast<mode_t>(permissions & 0777)) == 0;
+    if (!created && errno != EEXIST) fault = errno;
+  }
+  if (fault == 0) fault = InjectedFileFault(FileOperation::open, path);
+  HeldDescriptor folder;
+  if (fault == 0) {
+    // The folder made a moment ago may have been swapped for a link meanwhile by someone who
+    // may write the parent: it is opened as any folder below is, never through a link.
+    const int opened = OpenFolderBelow(from, name);
+    if (opened < 0) fault = -opened;
+    folder.Replace(opened);
+  }
+  if (fault == ELOOP) throw new CFileException(CFileException::accessDenied, fault, path);
+  if (fault != 0) ThrowFolderError(fault, path);
+  Hold(folder.Release(), path, parent.GetFullPath() + name + "/");
+  return created;
+}
+
+void CFolder::SetTimeAndAttributes(time_t modified, uint32_t attributes) {
+  int fault = InjectedFileFault(FileOperation::setStatus, m_strPath);
+  // The descriptor held asks for no permission; "." inside it is that very folder, opened with
+  // the access that changing its time and mode needs, so no name outside it is looked up.
+  HeldDescriptor folder;
+  if (fault == 0) {
+    folder.Replace(::openat(static_cast<int>(m_hFolder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0) fault = errno;
+  }
+  struct stat status {};
+  if (fault == 0 && fstat(folder.Get(), &status) != 0) fault = errno;
+  if (fault == 0) {
+    const struct timespec times[2] = {TimespecFor(modified), TimespecFor(modified)};
+    if (futimens(folder.Get(), times) != 0) fault = errno;
+  }
+  if (fault == 0) {
+    const auto wanted =
+        static_cast<mode_t>(PermissionsFor(attributes, status.st_mode, ProcessUmask()));
+    if ((status.st_mode & 07777) != wanted && fchmod(folder.Get(), wanted) != 0) fault = errno;
+  }
+  if (fault != 0) CFileException::ThrowOsError(fault, m_strPath);
 }
 
 void CFolder::Hold(Handle handle, CString path, CString fullPath) {

@@ -87,6 +87,8 @@ int FindSeparator(const CString& path, int start) { return path.Find(kPathSepara
 // named "data" into its sibling "DATA".
 bool SamePath(const CString& a, const CString& b) { return a == b; }
 
+CString PathComparisonKey(const CString& path) { return path; }
+
 bool PathStartsWith(const CString& path, const CString& prefix) {
   return path.str().starts_with(prefix.str());
 }
