@@ -27,6 +27,8 @@ const char* OperationName(FileOperation operation) {
       return "setStatus";
     case FileOperation::sync:
       return "sync";
+    case FileOperation::createFolder:
+      return "createFolder";
   }
   return "?";
 }
