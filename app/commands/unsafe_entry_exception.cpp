@@ -33,6 +33,12 @@ std::string CUnsafeEntryException::ReasonText() const {
              (name != nullptr ? std::string(" (") + name + ")" : std::string()) +
              ", which is not supported";
     }
+    case outsideTarget:
+      return "leads outside the target folder";
+    case specialFile:
+      return "is a device, a pipe or a socket, not a file";
+    case duplicateName:
+      return "gives a name that an earlier entry gave";
     case outsideFolder:
       break;
   }

@@ -21,6 +21,9 @@ class CUnsafeEntryException : public CZipException {
     encryptedEntry,     // the entry is encrypted (general purpose bit 0 or 6)
     symbolicLink,       // a Unix host made the entry from a symbolic link: its data is the target
     unsupportedMethod,  // the entry is compressed by a method other than stored and deflate
+    outsideTarget,      // the name leads out of the folder that every entry is extracted into
+    specialFile,        // a Unix host made the entry from a device, a pipe or a socket
+    duplicateName,      // an earlier entry of the archive gave the same name
   };
 
   // An exception with auto-delete on, for the archive at archivePath and the entry's name;

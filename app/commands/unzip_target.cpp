@@ -45,24 +45,32 @@ CString WithForwardSlashes(const CString& storedName) {
 
 }  // namespace
 
-CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
+CString EntryPathInside(const CString& archivePath, const CString& folder,
+                        const CString& storedName, CUnsafeEntryException::Reason outside) {
   // The refusals name the entry as it is stored.
   const CString name = WithForwardSlashes(storedName);
-  if (NamesFolder(name)) {
-    throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
-  }
   if (IsNameMisreadBySystem(name)) {
     throw new CUnsafeEntryException(CUnsafeEntryException::misreadName, archivePath, storedName);
   }
-  const CString folder = FolderOf(FullPath(archivePath));
-  CString target = FullPath(folder + name);
+  const CString target = FullPath(folder + name);
   // A name such as "../data" beside a folder data gives the folder itself.
-  if (SamePath(target, folder.Left(folder.GetLength() - 1))) {
+  if (SamePath(target, folder) || SamePath(target, folder.Left(folder.GetLength() - 1))) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
   }
-  const bool inside = target.GetLength() > folder.GetLength() && PathStartsWith(target, folder) &&
-                      FoldersOnTheWayAreReal(archivePath, folder, target);
-  if (!inside) {
+  if (target.GetLength() <= folder.GetLength() || !PathStartsWith(target, folder)) {
+    throw new CUnsafeEntryException(outside, archivePath, storedName);
+  }
+  return target.Mid(folder.GetLength());
+}
+
+CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
+  if (NamesFolder(WithForwardSlashes(storedName))) {
+    throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
+  }
+  const CString folder = FolderOf(FullPath(archivePath));
+  CString target = folder + EntryPathInside(archivePath, folder, storedName,
+                                            CUnsafeEntryException::outsideFolder);
+  if (!FoldersOnTheWayAreReal(archivePath, folder, target)) {
     throw new CUnsafeEntryException(CUnsafeEntryException::outsideFolder, archivePath, storedName);
   }
   return target;

@@ -2,7 +2,19 @@
 // refused unless it names a file inside that folder.
 #pragma once
 
+#include "app/commands/unsafe_entry_exception.h"
 #include "platform/core/narrow_string.h"
+
+// The path that storedName names inside folder (a full path ending with the separator), relative
+// to folder: each '\' made '/' (a separator, never part of a file name), "." and ".." resolved as
+// FullPath resolves them (an empty part vanishes, a leading '/' with it), a trailing separator
+// kept. Throws CUnsafeEntryException (cause badZipFile, archivePath, storedName): misreadName
+// when the system would read the name as something else (IsNameMisreadBySystem), folderEntry
+// when it names folder itself, and outside when it leads out of folder (compared as the file
+// system compares names: byte for byte on POSIX, regardless of letter case on Windows); and
+// CFileException (bad path) for a path too long for this platform.
+CString EntryPathInside(const CString& archivePath, const CString& folder,
+                        const CString& storedName, CUnsafeEntryException::Reason outside);
 
 // The full path of the file that storedName names in the folder of archivePath, with "." and
 // ".." resolved. Folder parts of the name, separated by '/' or '\', stay (a '\' becomes the
