@@ -128,9 +128,10 @@ MadeArchive ZipFile(const CString& path, const std::vector<MadeArchive>& made, c
   CFolder folder;
   OpenFolderOf(folder, path);
   // The source is opened before anything is created, so that a source that cannot be read, or
-  // one that is itself the archive's name, costs no existing file its content.
+  // one that is itself the archive's name, costs no existing file its content. Where the system
+  // has share modes, other readers (another zip of the same file) may share it, a writer may not.
   CFile source;
-  OpenFileInOrThrow(source, folder, name, CFile::modeRead);
+  OpenFileInOrThrow(source, folder, name, CFile::modeRead | CFile::shareDenyWrite);
   CFileVersion before;
   source.GetVersion(before);
   ArchiveInCall archive = ArchivePathInCall(path, made, folder);

@@ -13,6 +13,7 @@
 #include "app/commands/zip_command.h"
 #include "archive/zip_reader.h"
 #include "platform/core/calendar_time.h"
+#include "platform/core/fault_injection.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 #include "tests/support/caught_file_error.h"
@@ -148,6 +149,93 @@ INSTANTIATE_TEST_SUITE_P(Names, Win32RefusedNameTest,
                                          "\\\\server\\share\\x", "CON", "nul.txt", "com1", "a:b",
                                          "report.txt:hidden", "x.", "x ", "a*b", "a?b",
                                          "..\\data2\\x"));
+
+// Another program holds the source open while it is zipped: a reader that lets others read
+// too leaves Zip free to read it; a holder that shares no reading, or that may write (whatever
+// it shares), makes Zip fail as "in use by another program", with no archive made.
+struct SourceHolder {
+  const char* name;
+  DWORD access;
+  DWORD share;
+  bool zipSucceeds;
+};
+
+class Win32HeldSourceTest : public testing::TestWithParam<SourceHolder> {};
+
+TEST_P(Win32HeldSourceTest, ZipReadsBesideReadersAndFailsCleanlyBesideAWriter) {
+  const SourceHolder& holder = GetParam();
+  ScratchFolder folder;
+  const std::string source = folder / "held.txt";
+  WriteFileBytes(source, "held data");
+  const HANDLE held = CreateFileW(WideFromUtf8(source.c_str()).c_str(), holder.access, holder.share,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const CaughtFileError caught = CatchFileError([&] { ZipFiles({CString(source.c_str())}); });
+  CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(source), "held data");
+  if (holder.zipSucceeds) {
+    EXPECT_FALSE(caught.thrown) << caught.message;
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"held.txt", "held.zip"}));
+    EXPECT_EQ(ReadFirstEntry(folder / "held.zip").data, "held data");
+    return;
+  }
+  EXPECT_EQ(caught.cause, CFileException::sharingViolation);
+  EXPECT_EQ(caught.fileName, source);
+  CFileException error(caught.cause, caught.osError, caught.fileName.c_str());
+  EXPECT_EQ(FailureMessage(&error), source + ": in use by another program.");
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"held.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, Win32HeldSourceTest,
+    testing::Values(SourceHolder{"ReaderSharingReading", GENERIC_READ, FILE_SHARE_READ, true},
+                    SourceHolder{"ReaderSharingReadingAndWriting", GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+                    SourceHolder{"ReaderSharingNothing", GENERIC_READ, 0, false},
+                    SourceHolder{"WriterSharingReading", GENERIC_WRITE, FILE_SHARE_READ, false},
+                    SourceHolder{"WriterSharingReadingAndWriting", GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+                    SourceHolder{"ReadWriterSharingEverything", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false}),
+    [](const testing::TestParamInfo<SourceHolder>& tested) { return tested.param.name; });
+
+// While Zip reads its source, at every read, another program may open it for reading but not
+// for writing, whatever that program shares.
+struct OpensDuringRead {
+  inline static std::string source;
+  inline static int reads = 0;
+  inline static int readersAdmitted = 0;
+  inline static int writersAdmitted = 0;
+  static bool Admitted(DWORD access) {
+    const HANDLE opened = CreateFileW(WideFromUtf8(source.c_str()).c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(opened);
+    return true;
+  }
+  static int Hook(FileOperation operation, const char* path) {
+    if (operation != FileOperation::read || path == nullptr || source != path) return 0;
+    ++reads;
+    readersAdmitted += Admitted(GENERIC_READ) ? 1 : 0;
+    writersAdmitted += Admitted(GENERIC_WRITE) ? 1 : 0;
+    return 0;
+  }
+};
+
+TEST(Win32Commands, WhileZipReadsItsSourceOthersMayReadItButNoneMayWriteIt) {
+  ScratchFolder folder;
+  const std::string data = TextLikeBytes(10000);
+  OpensDuringRead::source = folder / "read.txt";
+  WriteFileBytes(OpensDuringRead::source, data);
+  const FileFaultHook previous = SetFileFaultHook(&OpensDuringRead::Hook);
+  ZipFiles({CString(OpensDuringRead::source.c_str())});
+  SetFileFaultHook(previous);
+  EXPECT_GT(OpensDuringRead::reads, 1);
+  EXPECT_EQ(OpensDuringRead::readersAdmitted, OpensDuringRead::reads);
+  EXPECT_EQ(OpensDuringRead::writersAdmitted, 0);
+  EXPECT_EQ(ReadFirstEntry(folder / "read.zip").data, data);
+}
 
 TEST(Win32Commands, AFolderWhereAFileIsNeededIsSaidToBeOne) {
   ScratchFolder folder;

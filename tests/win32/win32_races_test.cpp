@@ -321,4 +321,40 @@ TEST(Win32Races, TwoReplacementsOfOneFileAtOnceBothSucceed) {
   EXPECT_EQ(folder.List(), std::vector<std::string>{"same.zip"});
 }
 
+// Two zips of one source at once, many times over, as two scripts of one user may run them:
+// each reads the source while the other may hold it open, and renames its archive over the
+// other's. Every zip succeeds, and the archive left is whole.
+TEST(Win32Races, TwoZipsOfOneSourceAtOnceBothSucceedAndLeaveAWholeArchive) {
+  constexpr int kPairs = 150;
+  ScratchFolder folder;
+  const std::string source = folder / "a.txt";
+  const std::string data = TextLikeBytes(20000);
+  WriteFileBytes(source, data);
+  int failures = 0;
+  std::string firstFailure;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    std::string messages[2];
+    const auto zip = [&](int which) {
+      try {
+        ZipFiles({CString(source.c_str())});
+      } catch (CException* error) {
+        messages[which] = error->ErrorMessage();
+        if (messages[which].empty()) messages[which] = "a failure without a message";
+        error->Delete();
+      }
+    };
+    std::thread first(zip, 0);
+    std::thread second(zip, 1);
+    first.join();
+    second.join();
+    for (const std::string& message : messages) {
+      if (message.empty()) continue;
+      if (++failures == 1) firstFailure = message;
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << 2 * kPairs << " zips; the first: " << firstFailure;
+  EXPECT_EQ(folder.List(), (std::vector<std::string>{"a.txt", "a.zip"}));
+  EXPECT_EQ(FirstEntryData(folder / "a.zip"), data);
+}
+
 }  // namespace

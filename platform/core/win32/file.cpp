@@ -39,7 +39,7 @@ DWORD AccessFor(unsigned mode) {
 }
 
 // What other openers may do while the file is open. The compatibility mode shares nothing,
-// as exclusive does: a source that Zip reads is held against every other opener.
+// as exclusive does.
 DWORD ShareFor(unsigned mode) {
   switch (mode & kShareBits) {
     case CFile::shareDenyWrite:
