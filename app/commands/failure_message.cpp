@@ -3,10 +3,9 @@
 
 #include <cerrno>
 
-#include "app/commands/changed_source_exception.h"
 #include "app/commands/existing_file_exception.h"
 #include "app/commands/missing_folder_exception.h"
-#include "app/commands/unportable_name_exception.h"
+#include "app/commands/refused_source_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
@@ -85,17 +84,12 @@ std::string FailureMessage(const CException* error) {
   if (error->IsKindOf(RUNTIME_CLASS(CUnsafeEntryException))) {
     return static_cast<const CUnsafeEntryException*>(error)->Explanation();
   }
-  if (error->IsKindOf(RUNTIME_CLASS(CUnportableNameException))) {
-    return error->ErrorMessage();
-  }
   if (error->IsKindOf(RUNTIME_CLASS(CMemoryException))) return "out of memory.";
   if (error->IsKindOf(RUNTIME_CLASS(CMissingFolderException))) {
     return static_cast<const CMissingFolderException*>(error)->Explanation();
   }
-  if (error->IsKindOf(RUNTIME_CLASS(CChangedSourceException))) {
-    const auto* changed = static_cast<const CChangedSourceException*>(error);
-    return PrintableText(changed->m_strFileName.str()) +
-           ": changed while it was read; no archive was made.";
+  if (error->IsKindOf(RUNTIME_CLASS(CRefusedSourceException))) {
+    return static_cast<const CRefusedSourceException*>(error)->Explanation();
   }
   if (error->IsKindOf(RUNTIME_CLASS(CExistingFileException))) {
     const auto* existing = static_cast<const CExistingFileException*>(error);

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "app/commands/archive_naming.h"
-#include "app/commands/changed_source_exception.h"
 #include "app/commands/file_folder.h"
+#include "app/commands/refused_source_exception.h"
 #include "app/commands/replacement_file.h"
-#include "app/commands/unportable_name_exception.h"
 #include "archive/parallel_deflate.h"
 #include "archive/unicode_path_field.h"
 #include "archive/zip_format.h"
@@ -63,7 +62,10 @@ void WriteArchive(CFile& archive, CFile& source, const CFileVersion& before, con
   // can set back.
   CFileVersion after;
   source.GetVersion(after);
-  if (done != length || after != before) throw new CChangedSourceException(source.GetFilePath());
+  if (done != length || after != before) {
+    throw new CRefusedSourceException(CRefusedSourceException::changedWhileRead,
+                                      source.GetFilePath());
+  }
   if (parallel) parallel->Finish();
   writer.Close(CString());
 }
@@ -124,7 +126,9 @@ MadeArchive ZipFile(const CString& path, const std::vector<MadeArchive>& made, c
   // lands beside the file that was read, whatever becomes of the path meanwhile.
   const CString name = EntryNameFor(path);
   // No file of that name could be given back: a backslash separates folders when it is read.
-  if (name.Find('\\') >= 0) throw new CUnportableNameException(path);
+  if (name.Find('\\') >= 0) {
+    throw new CRefusedSourceException(CRefusedSourceException::backslashInName, path);
+  }
   CFolder folder;
   OpenFolderOf(folder, path);
   // The source is opened before anything is created, so that a source that cannot be read, or

@@ -23,9 +23,9 @@
 // The first failure ends the command, and the paths after it are not zipped (CZipCall goes on
 // past a failure where its caller wants that): CFileException for a source that cannot be
 // opened or read (naming the source; a symbolic link, which is never
-// followed: access denied), CChangedSourceException for a source that changed while it was read
-// (its length, its times or which file it is), CUnportableNameException for a source whose name
-// holds a backslash, CFileException for an archive name that may not be replaced (an existing
+// followed: access denied), CRefusedSourceException for a source that changed while it was read
+// (its length, its times or which file it is) and for a source whose name holds a backslash,
+// CFileException for an archive name that may not be replaced (an existing
 // read-only file, a folder: access denied) or cannot be written (naming the archive, never the
 // temporary file); CZipException (writing side, the archive's path) from the writer;
 // CMemoryException. Archives finished before it stay; the failing one leaves no file behind,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/commands/missing_folder_exception.h"
+#include "app/commands/refused_source_exception.h"
 #include "app/commands/unsafe_entry_exception.h"
 #include "archive/zip_exception.h"
 #include "platform/core/file_exception.h"
@@ -122,6 +123,38 @@ TEST(FailureMessageTest, ControlBytesAndBrokenUtf8OfNamesAreEscaped) {
   CZipException zip(CZipException::badCrc, "/x/\x1b.zip", false);
   EXPECT_EQ(FailureMessage(&zip),
             "/x/\\x1b.zip: the extracted data does not match its CRC-32; the archive is damaged.");
+}
+
+// Zip's refusals of a source it could open: the command line's text, the dialog's, and the
+// file error's cause each stands for, with the name's control bytes escaped in both texts.
+TEST(FailureMessageTest, RefusedSourceGivesItsTextsOnTheCommandLineAndInTheDialog) {
+  const char* const path = "/x/a\\b\x1b.txt";
+  CRefusedSourceException unportable(CRefusedSourceException::backslashInName, path);
+  CRefusedSourceException changed(CRefusedSourceException::changedWhileRead, path);
+  struct Row {
+    const CFileException* error;
+    int cause;
+    const char* commandLine;
+    const char* dialog;
+  };
+  const Row rows[] = {
+      {&unportable, CFileException::badPath,
+       "/x/a\\b\\x1b.txt: the name holds a backslash, which other systems read as a folder "
+       "separator; no archive was made.",
+       "/x/a\\b\\x1b.txt: the name holds a backslash, which other systems read as a folder "
+       "separator; no archive was made."},
+      {&changed, CFileException::endOfFile,
+       "/x/a\\b\\x1b.txt: changed while it was read; no archive was made.",
+       "/x/a\\b\\x1b.txt changed while it was read; no archive was made."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.commandLine);
+    EXPECT_EQ(row.error->m_cause, row.cause);
+    EXPECT_EQ(row.error->m_lOsError, 0);
+    EXPECT_EQ(std::string(row.error->m_strFileName), path);
+    EXPECT_EQ(FailureMessage(row.error), row.commandLine);
+    EXPECT_EQ(row.error->ErrorMessage(), row.dialog);
+  }
 }
 
 TEST(FailureMessageTest, ExceptionWithoutTextIsUnexpected) {

@@ -380,7 +380,7 @@ TEST(ZipCommandTest, SourceWithABackslashInItsNameIsRefusedBeforeAnythingIsMade)
   ScratchFolder folder;
   WriteFileBytes(folder / "a\\b.txt", "data");
   const CaughtFailure failure = CatchFailure([&] { Zip({folder / "a\\b.txt"}); });
-  EXPECT_EQ(failure.className, "CUnportableNameException");
+  EXPECT_EQ(failure.className, "CRefusedSourceException");
   EXPECT_EQ(failure.cause, CFileException::badPath);
   EXPECT_EQ(failure.fileName, folder / "a\\b.txt");
   EXPECT_EQ(failure.message, folder / "a\\b.txt" +
@@ -468,7 +468,7 @@ TEST(ZipCommandTest, SourceThatChangesWhileReadFailsAndLeavesNoArchive) {
     const FileFaultHook previous = SetFileFaultHook(&ChangedSource::Hook);
     const CaughtFailure failure = CatchFailure([&] { Zip({source}, row.threads); });
     SetFileFaultHook(previous);
-    EXPECT_EQ(failure.className, "CChangedSourceException");
+    EXPECT_EQ(failure.className, "CRefusedSourceException");
     EXPECT_EQ(failure.message, source + ": changed while it was read; no archive was made.");
     EXPECT_EQ(ReadFileBytes(folder / "report.zip"), "older archive");
     EXPECT_EQ(folder.List(), (std::vector<std::string>{"report.txt", "report.zip"}));
