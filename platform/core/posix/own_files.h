@@ -3,6 +3,14 @@
 // Only the platform's file layer uses this table: it opens, renames and removes a name found
 // here only while the name still holds that file, and removes every name in it when a signal
 // interrupts the program.
+// This is the POSIX backend's own table, not a service of platform/core, and the Win32 backend's
+// (win32/own_files.h) offers other operations: only each backend's file layer calls its table,
+// and the two systems keep such a file differently. Here a file is known by its name and its
+// device and inode, opened again by name and checked against them, and removed by name from a
+// signal handler, which may call little more than unlink(2); there, one handle holds each file
+// from its creation to its rename, lent to a CFile and taken back, and the system removes the
+// file through that handle's mark. One interface would give each backend operations it has no
+// use for.
 #pragma once
 
 #include <cstdint>

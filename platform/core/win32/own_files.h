@@ -4,6 +4,8 @@
 // takes it back. Each file is marked to go when its last handle closes for as long as it is not
 // being renamed, so that the system removes it however the program ends: a Ctrl-C, a Ctrl-Break,
 // the console's closing, TerminateProcess, or (under Wine) any Unix signal.
+// This is the Win32 backend's own table; the POSIX one (posix/own_files.h) knows its files by
+// name, device and inode instead of by a held handle, and says why the two differ.
 #pragma once
 
 #include <cstdint>
