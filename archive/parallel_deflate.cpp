@@ -123,6 +123,19 @@ uint64_t CParallelDeflate::MemoryFor(unsigned threads, unsigned blockSize) {
          BlockCount(threads) * uint64_t{OutputCapacity(blockSize)};
 }
 
+unsigned CParallelDeflate::BlockSizeFor(uint64_t length, unsigned threads) {
+  const uint64_t blocks = std::min<uint64_t>(std::max(threads, 1u), length / kSmallestBlockSize);
+  if (blocks < 2) return static_cast<unsigned>(std::max<uint64_t>(length, kSmallestBlockSize));
+  return static_cast<unsigned>(
+      std::min<uint64_t>((length + blocks - 1) / blocks, kDefaultBlockSize));
+}
+
+unsigned CParallelDeflate::ThreadsFor(uint64_t length, unsigned threads) {
+  const uint64_t blockSize = BlockSizeFor(length, threads);
+  const uint64_t blocks = (length + blockSize - 1) / blockSize;
+  return static_cast<unsigned>(std::clamp<uint64_t>(blocks, 1, std::max(threads, 1u)));
+}
+
 unsigned CParallelDeflate::ThreadsWithin(uint64_t budget, unsigned blockSize) {
   unsigned threads = 1;
   while (MemoryFor(threads + 1, blockSize) <= budget) ++threads;
@@ -132,7 +145,7 @@ unsigned CParallelDeflate::ThreadsWithin(uint64_t budget, unsigned blockSize) {
 CParallelDeflate::CParallelDeflate(CZipWriter& writer, int level, unsigned threads,
                                    unsigned blockSize)
     : m_writer(writer), m_blockSize(blockSize), m_streams(std::max(threads, 1u)) {
-  assert(blockSize >= kDeflateWindowSize);
+  assert(blockSize > 0);
   threads = std::max(threads, 1u);
   while (m_streams.Count() < threads) m_writer.CheckError(m_streams.Add(level));
   const unsigned capacity = OutputCapacity(blockSize);
@@ -194,21 +207,29 @@ ParallelDeflateBlock& CParallelDeflate::Block(uint64_t sequence) {
 
 void CParallelDeflate::Write(const void* data, unsigned size) {
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  // Loop invariant: the block m_submitted is being filled and holds fewer than m_blockSize
-  // bytes, or exactly m_blockSize when the bytes so far end there; a full block is submitted
-  // only once more data comes, since the last block must end with the final block.
   while (size > 0) {
-    ParallelDeflateBlock* block = &Block(m_submitted);
-    if (block->size == m_blockSize) {
-      Submit(false);
-      block = &Block(m_submitted);
-    }
-    const unsigned count = std::min(size, m_blockSize - block->size);
-    std::memcpy(block->input->Data() + block->size, bytes, count);
-    block->size += count;
+    unsigned room;
+    unsigned char* to = Room(&room);
+    const unsigned count = std::min(size, room);
+    std::memcpy(to, bytes, count);
+    Filled(count);
     bytes += count;
     size -= count;
   }
+}
+
+unsigned char* CParallelDeflate::Room(unsigned* size) {
+  // The block m_submitted is being filled and is never full: a full block is submitted at once.
+  ParallelDeflateBlock& block = Block(m_submitted);
+  *size = m_blockSize - block.size;
+  return block.input->Data() + block.size;
+}
+
+void CParallelDeflate::Filled(unsigned count) {
+  ParallelDeflateBlock& block = Block(m_submitted);
+  assert(count <= m_blockSize - block.size);
+  block.size += count;
+  if (block.size == m_blockSize) Submit(false);
 }
 
 void CParallelDeflate::Finish() {
@@ -239,11 +260,13 @@ void CParallelDeflate::Submit(bool last) {
   if (m_submitted - m_written == m_blocks.size()) WriteOldest(true);
   ParallelDeflateBlock& next = Block(m_submitted);
   next.input = TakeInput();
-  next.dictionarySize = kDeflateWindowSize;
-  // The input taken may be the one just submitted, deflated meanwhile: the dictionary then
-  // moves from its data's end to its front, which overlap only for blocks under 32 KiB.
-  std::memmove(next.input->buffer, block.input->Data() + block.size - kDeflateWindowSize,
-               kDeflateWindowSize);
+  // The window before the next block ends the submitted block's dictionary and data, which lie
+  // one after the other in its input. The input taken may be that one, deflated meanwhile: the
+  // dictionary then moves from its data's end to its front, which overlap for blocks under
+  // 32 KiB.
+  next.dictionarySize = std::min(kDeflateWindowSize, block.dictionarySize + block.size);
+  std::memmove(next.input->Data() - next.dictionarySize,
+               block.input->Data() + block.size - next.dictionarySize, next.dictionarySize);
   next.size = 0;
   next.done = false;
 }

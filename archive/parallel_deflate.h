@@ -33,13 +33,14 @@ class ParallelDeflateStreams {
   unsigned m_count = 0;
 };
 
-// The data is cut into blocks of blockSize bytes. Each block is deflated on its own at the
-// given level, primed with the 32 KiB of data before it as its dictionary, and ends with a
-// sync flush, which ends it on a byte boundary with no final block; the last block ends with
-// the final block instead. Joined in order, the blocks' output is one valid raw deflate
-// stream, which goes to the writer's open entry through WriteDeflatedEntryData, block by block
-// with each block's CRC-32 and size, on the calling thread. The stream depends only on the
-// data, the level and blockSize, never on the threads or on which of them is fastest.
+// The data is cut into blocks of blockSize bytes and the rest after the last full one (which
+// may be empty). Each block is deflated on its own at the given level, primed with the 32 KiB
+// of data before it as its dictionary, and ends with a sync flush, which ends it on a byte
+// boundary with no final block; the rest, deflated at Finish, ends with the final block. Joined in
+// order, the blocks' output is one valid raw deflate stream, which goes to the writer's open entry
+// through WriteDeflatedEntryData, block by block with each block's CRC-32 and size, on the calling
+// thread. The stream depends only on the data, the level and blockSize, never on the threads or on
+// which of them is fastest.
 //
 // Worker threads only deflate and compute CRC-32s; every allocation, write and exception
 // happens on the calling thread. A block holds an input buffer (its dictionary and data) from
@@ -51,12 +52,24 @@ class ParallelDeflateStreams {
 // inputs and outputs of InputCount and BlockCount and one zlib stream per thread.
 class CParallelDeflate {
  public:
-  // Every block is primed with the 32 KiB before it, which costs deflate work and memory in
-  // proportion to the number of blocks; every block in flight holds its input and output. The
-  // size is chosen by measurement (bench/RESULTS.md): 64 KiB deflates to within a small
-  // fraction of a per cent of the single stream, and lets more threads run in the same memory
-  // than larger blocks do.
-  static constexpr unsigned kDefaultBlockSize = 64 * 1024;
+  // Every block is primed with the 32 KiB before it, which costs deflate work in proportion to
+  // the number of blocks (at 64 KiB, 2 % of a text's instructions), and every block in flight
+  // holds its input and output. 128 KiB, pigz's block, halves that priming against 64 KiB and
+  // deflates to within a small fraction of a per cent of the single stream
+  // (bench/RESULTS.md).
+  static constexpr unsigned kDefaultBlockSize = 128 * 1024;
+  // The least data a block is given: its deflate must outweigh what a thread and its stream
+  // cost to start, some 0.3 ms of processor time (bench/RESULTS.md; a file of 24 KiB zipped on
+  // two threads took longer than on one), and the few dozen bytes of block header it adds.
+  static constexpr unsigned kSmallestBlockSize = 16 * 1024;
+
+  // The block size for length bytes on threads workers: kDefaultBlockSize, or for data too short
+  // to give every thread such a block, the length shared among as many blocks as there are
+  // threads, each at least kSmallestBlockSize. Data of fewer than two smallest blocks makes one
+  // block.
+  static unsigned BlockSizeFor(uint64_t length, unsigned threads);
+  // The threads that the blocks of BlockSizeFor(length, threads) can keep busy, at most threads.
+  static unsigned ThreadsFor(uint64_t length, unsigned threads);
 
   // The input buffers for threads workers: one for each worker's block, one queued for the next
   // worker that is done and one being filled.
@@ -89,6 +102,13 @@ class CParallelDeflate {
   // its failures (CFileException, CZipException, CMemoryException) are thrown here, after which
   // the object may only be destroyed.
   void Write(const void* data, unsigned size);
+  // The rest of the block being filled, of *size bytes (never 0): the caller may read the
+  // entry's next data straight into it, and then hands it on with Filled. Nothing but Filled
+  // may come between the two.
+  unsigned char* Room(unsigned* size);
+  // Takes the first count bytes of the room that Room gave as the entry's next data, a block
+  // that is full then going to the threads. Throws as Write does.
+  void Filled(unsigned count);
   // Deflates the rest as the last block and hands every block still held to the writer; the
   // entry then holds the whole stream and may be closed. Throws as Write does, and raises a
   // failed deflate of a block through writer.CheckError.

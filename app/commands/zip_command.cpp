@@ -25,9 +25,6 @@ namespace {
 
 constexpr unsigned kCopyBufferSize = 2048;
 constexpr int kCompressionLevel = 9;
-// Below this a file is deflated on one thread whatever the threads asked for: its few blocks
-// would gain less than the threads cost to start.
-constexpr uint64_t kParallelMinimumSize = 4 << 20;
 
 // Writes the complete archive of source, with its one entry named name, into archive, which the
 // writer takes over. before is what the system said of the source when it was opened.
@@ -42,21 +39,32 @@ void WriteArchive(CFile& archive, CFile& source, const CFileVersion& before, con
   const unsigned extraSize = static_cast<unsigned>(extra.size());
   writer.OpenEntry(name, &info, kCompressionLevel, CString(), extra.data(), extraSize, extra.data(),
                    extraSize, zip_format::kMethodDeflated);
+  // A file too short for two blocks is deflated on one thread whatever the threads asked for.
   std::optional<CParallelDeflate> parallel;
-  if (threads > 1 && length >= kParallelMinimumSize) {
-    parallel.emplace(writer, kCompressionLevel, threads);
+  const unsigned workers = CParallelDeflate::ThreadsFor(length, threads);
+  if (workers > 1) {
+    parallel.emplace(writer, kCompressionLevel, workers,
+                     CParallelDeflate::BlockSizeFor(length, threads));
   }
-  // A read shorter than the buffer is the source's end; a source whose length is a multiple
-  // of the buffer ends with a read of 0 bytes, which writes nothing.
+  // A read shorter than asked is the source's end; a source whose length is a multiple of the
+  // reads ends with a read of 0 bytes, which adds nothing. The parallel deflate's blocks are
+  // read into straight, without a copy.
   unsigned count;
+  unsigned asked;
   uint64_t done = 0;
   do {
-    count = source.Read(buffer, kCopyBufferSize);
-    if (count > 0 && parallel) parallel->Write(buffer, count);
-    if (count > 0 && !parallel) writer.WriteEntryData(buffer, count);
+    asked = kCopyBufferSize;
+    if (parallel) {
+      unsigned char* room = parallel->Room(&asked);
+      count = source.Read(room, asked);
+      parallel->Filled(count);
+    } else {
+      count = source.Read(buffer, asked);
+      if (count > 0) writer.WriteEntryData(buffer, count);
+    }
     done += count;
     if (progress != nullptr) progress->Advance(done);
-  } while (count == kCopyBufferSize);
+  } while (count == asked);
   // A source that grew, shrank or was written in place meanwhile would give an archive of
   // neither its old content nor its new one. Every write moves its change time, which no user
   // can set back.

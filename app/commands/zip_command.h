@@ -31,10 +31,11 @@
 // CMemoryException. Archives finished before it stay; the failing one leaves no file behind,
 // and whatever stood under its name is unchanged.
 // A progress observer, when given, hears of each source and of every block read from it.
-// With threads above 1, a file of 4 MiB and more is deflated on that many threads
-// (CParallelDeflate): the data inflates to the same bytes, within a fraction of a per cent of
-// the size of one stream's; with 1, and for smaller files, the deflate data is the one stream's
-// exactly. The dialog zips on one thread.
+// With threads above 1, a file of two smallest blocks and more is deflated on up to that many
+// threads (CParallelDeflate, one block per thread at most for a short file): the data inflates
+// to the same bytes, within a fraction of a per cent of the size of one stream's; with 1, and
+// for shorter files, the deflate data is the one stream's exactly. The dialog zips on one
+// thread.
 void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress = nullptr,
               unsigned threads = 1);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/parallel_deflate.h"
 #include "archive/unicode_path_field.h"
 #include "archive/zip_format.h"
 #include "platform/core/file_exception.h"
@@ -58,16 +59,18 @@ void Zip(const std::vector<std::string>& paths, unsigned threads = 1) {
   ZipFiles(arguments, nullptr, threads);
 }
 
-// On several threads a file of 4 MiB and more holds other deflate data that inflates to the
-// same bytes with the same headers' CRC-32 and sizes; on one thread, and below 4 MiB, the data
-// is the single stream's.
-TEST(ZipCommandTest, ThreadsDeflateLargeFilesInBlocksAndOneThreadGivesTheSingleStream) {
+// On several threads a file of two smallest blocks and more holds other deflate data that
+// inflates to the same bytes with the same headers' CRC-32 and sizes; on one thread, and below
+// two blocks, the data is the single stream's.
+TEST(ZipCommandTest, ThreadsDeflateFilesOfTwoBlocksInBlocksAndOneThreadGivesTheSingleStream) {
   struct Case {
     size_t size;
     unsigned threads;
     bool singleStream;
   };
-  const Case cases[] = {{5 << 20, 1, true}, {5 << 20, 4, false}, {(4 << 20) - 1, 4, true}};
+  constexpr size_t kTwoBlocks = 2 * CParallelDeflate::kSmallestBlockSize;
+  const Case cases[] = {{5 << 20, 1, true},     {5 << 20, 4, false},   {kTwoBlocks - 1, 4, true},
+                        {kTwoBlocks, 4, false}, {kTwoBlocks, 1, true}, {300000, 8, false}};
   const std::string text = TextLikeBytes(5 << 20, 5);
   std::string singleStream;
   ScratchFolder folder;
@@ -430,8 +433,8 @@ int ReadsOfZip(const std::string& source, unsigned threads) {
 }
 
 // Shorter, longer, or the same length written in place at the first, a middle or the last read,
-// with the time put back or not, on one thread and on four, which deflate a source of 4 MiB and
-// more in parallel: never an archive of neither the old content nor the new one.
+// with the time put back or not, on one thread and on four, which deflate the large source in
+// blocks: never an archive of neither the old content nor the new one.
 TEST(ZipCommandTest, SourceThatChangesWhileReadFailsAndLeavesNoArchive) {
   enum At { first, middle, last };
   struct Row {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,13 +45,33 @@ std::string MixedData(size_t size) {
 
 // Writes data as the one entry of the archive at path through a CParallelDeflate, in pieces.
 void WriteInParallel(const std::string& path, const std::string& data, unsigned threads,
-                     size_t piece = 5000) {
+                     size_t piece = 5000, unsigned blockSize = kBlock) {
   CZipWriter writer(path.c_str(), false);
   WriteEntry(writer, EntryToWrite{"data", ""});
-  CParallelDeflate deflate(writer, 9, threads, kBlock);
+  CParallelDeflate deflate(writer, 9, threads, blockSize);
   for (size_t offset = 0; offset < data.size(); offset += piece) {
     const size_t count = std::min(piece, data.size() - offset);
     deflate.Write(data.data() + offset, static_cast<unsigned>(count));
+  }
+  deflate.Finish();
+  writer.Close("");
+}
+
+// The same, the data copied into the room the deflate gives, at most piece bytes at a time, as
+// a reader reading into it would.
+void FillInParallel(const std::string& path, const std::string& data, unsigned threads,
+                    size_t piece, unsigned blockSize) {
+  CZipWriter writer(path.c_str(), false);
+  WriteEntry(writer, EntryToWrite{"data", ""});
+  CParallelDeflate deflate(writer, 9, threads, blockSize);
+  for (size_t offset = 0; offset < data.size();) {
+    unsigned room;
+    unsigned char* to = deflate.Room(&room);
+    ASSERT_GT(room, 0u);
+    const size_t count = std::min({piece, data.size() - offset, size_t{room}});
+    std::memcpy(to, data.data() + offset, count);
+    deflate.Filled(static_cast<unsigned>(count));
+    offset += count;
   }
   deflate.Finish();
   writer.Close("");
@@ -91,6 +113,60 @@ TEST(ParallelDeflate, TheStreamIsTheSameOnEveryThreadCount) {
   }
 }
 
+// Blocks under the 32 KiB window take their dictionary from several blocks before them; at
+// every block size, whole blocks and a rest (or none) inflate to the data, and reading into the
+// room gives the bytes that Write gives.
+TEST(ParallelDeflate, BlocksOfAnySizeJoinAndTheRoomGivesWhatWriteGives) {
+  const unsigned blockSizes[] = {CParallelDeflate::kSmallestBlockSize, 12345, kBlock + 1,
+                                 CParallelDeflate::kDefaultBlockSize};
+  ScratchFolder folder;
+  for (const unsigned blockSize : blockSizes) {
+    for (const size_t size : {size_t{blockSize} * 7, size_t{blockSize} * 7 + 999}) {
+      const std::string data = MixedData(size);
+      WriteInParallel(folder / "written.zip", data, 3, 7000, blockSize);
+      EXPECT_EQ(ReadBack(folder / "written.zip"), data) << size << " in blocks of " << blockSize;
+      for (const unsigned threads : {1u, 4u}) {
+        FillInParallel(folder / "filled.zip", data, threads, 3000, blockSize);
+        EXPECT_EQ(ReadFileBytes(folder / "filled.zip"), ReadFileBytes(folder / "written.zip"))
+            << size << " in blocks of " << blockSize << " on " << threads << " threads";
+      }
+    }
+  }
+}
+
+// The block size for an entry: kDefaultBlockSize when every thread gets such a block, the length
+// shared among the threads when that is shorter, never below the smallest block; ThreadsFor is
+// the number of blocks that makes, at most the threads.
+TEST(ParallelDeflate, ShortDataIsSharedAmongTheThreadsInBlocksOfTheLeastSizeAndMore) {
+  constexpr unsigned kLeast = CParallelDeflate::kSmallestBlockSize;
+  constexpr unsigned kLarge = CParallelDeflate::kDefaultBlockSize;
+  struct Row {
+    uint64_t length;
+    unsigned threads;
+    unsigned blockSize;
+    unsigned threadsUsed;
+  };
+  const Row rows[] = {
+      {0, 4, kLeast, 1},
+      {2 * kLeast - 1, 4, 2 * kLeast - 1, 1},
+      {2 * kLeast, 4, kLeast, 2},
+      {2 * kLeast + 1, 4, kLeast + 1, 2},
+      {24603, 4, 24603, 1},
+      {38240, 15, 19120, 2},
+      {100000, 1, 100000, 1},
+      {1029744, 15, 68650, 15},
+      {1029744, 4, kLarge, 4},
+      {uint64_t{kLarge} * 15, 15, kLarge, 15},
+      {uint64_t{5} << 30, 15, kLarge, 15},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CParallelDeflate::BlockSizeFor(row.length, row.threads), row.blockSize)
+        << row.length << " on " << row.threads;
+    EXPECT_EQ(CParallelDeflate::ThreadsFor(row.length, row.threads), row.threadsUsed)
+        << row.length << " on " << row.threads;
+  }
+}
+
 TEST(ParallelDeflate, PiecesLargerThanABlockAreCutIntoBlocks) {
   ScratchFolder folder;
   const std::string data = MixedData(5 * kBlock + 100);
@@ -98,19 +174,21 @@ TEST(ParallelDeflate, PiecesLargerThanABlockAreCutIntoBlocks) {
   EXPECT_EQ(ReadBack(folder / "parallel.zip"), data);
 }
 
-// Each block is primed with the 32 KiB before it: a stretch repeated across a boundary costs
-// a match, not its bytes again. Without the dictionary every block of this data would restate
-// its random 20000 bytes.
+// Each block is primed with the 32 KiB before it, from as many blocks as that takes: a stretch
+// repeated across a boundary costs a match, not its bytes again. Without the dictionary every
+// block of this data would restate its random 20000 bytes, or all of its own.
 TEST(ParallelDeflate, BlocksSeeTheDataBeforeThemAsDictionary) {
   const std::string chunk = RandomBytes(20000, 7);
   std::string data;
   while (data.size() < 8 * kBlock) data += chunk;
-  ScratchFolder folder;
-  WriteInParallel(folder / "parallel.zip", data, 4);
-  const size_t parallelSize = ReadFileBytes(folder / "parallel.zip").size();
   const size_t singleSize = RawDeflate(data).size();
-  EXPECT_LT(parallelSize, singleSize + 2000);
-  EXPECT_EQ(ReadBack(folder / "parallel.zip"), data);
+  ScratchFolder folder;
+  for (const unsigned blockSize : {kBlock, CParallelDeflate::kSmallestBlockSize}) {
+    WriteInParallel(folder / "parallel.zip", data, 4, 5000, blockSize);
+    const size_t parallelSize = ReadFileBytes(folder / "parallel.zip").size();
+    EXPECT_LT(parallelSize, singleSize + 2000) << "blocks of " << blockSize;
+    EXPECT_EQ(ReadBack(folder / "parallel.zip"), data);
+  }
 }
 
 TEST(ParallelDeflate, WriterRefusesToMixItsDeflateWithTheCallers) {
