@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """How busy the parallel deflate keeps its workers, by the deflate time of each block.
 
-parallel_model.py INPUT [THREADS...]
+parallel_model.py [--block KIB] INPUT [THREADS...]
 
-Deflates INPUT in the parallel deflate's blocks (64 KiB, each primed with the 32 KiB before it,
-level 9, through Python's zlib) on one thread and takes each block's time; then plays the
+Deflates INPUT in the parallel deflate's blocks (128 KiB or --block KIB, each primed with the
+32 KiB before it, level 9, through Python's zlib) on one thread and takes each block's time; then plays the
 blocks through T workers fed from a pool of inputs and a ring of outputs written in order, and
 prints the speed-up over one thread that the pool and ring sizes allow. The model leaves out the
 reading, the writing and the machine's other load, so that it shows only what in-order writing
@@ -15,13 +15,12 @@ import sys
 import time
 import zlib
 
-BLOCK = 64 * 1024
 WINDOW = 32 * 1024
 
 
-def block_times(data):
+def block_times(data, block):
     times = []
-    for offset in range(0, len(data), BLOCK):
+    for offset in range(0, len(data), block):
         dictionary = data[max(0, offset - WINDOW):offset]
         if dictionary:
             stream = zlib.compressobj(9, zlib.DEFLATED, -15, 8, zlib.Z_DEFAULT_STRATEGY,
@@ -29,7 +28,7 @@ def block_times(data):
         else:
             stream = zlib.compressobj(9, zlib.DEFLATED, -15)
         start = time.process_time()
-        stream.compress(data[offset:offset + BLOCK])
+        stream.compress(data[offset:offset + block])
         stream.flush(zlib.Z_SYNC_FLUSH)
         times.append(time.process_time() - start)
     return times
@@ -62,10 +61,15 @@ def elapsed(times, threads, inputs, outputs):
 
 
 def main():
-    with open(sys.argv[1], "rb") as f:
+    args = sys.argv[1:]
+    block = 128 * 1024
+    if args[:1] == ["--block"]:
+        block = int(args[1]) * 1024
+        args = args[2:]
+    with open(args[0], "rb") as f:
         data = f.read()
-    counts = [int(t) for t in sys.argv[2:]] or [2, 4, 5, 8, 15]
-    times = block_times(data)
+    counts = [int(t) for t in args[1:]] or [2, 4, 5, 8, 15]
+    times = block_times(data, block)
     total = sum(times)
     ordered = sorted(times)
     print("%d blocks, mean %.2f ms, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms" %

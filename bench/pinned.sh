@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Times Tolvane against a peer on the same processors (taskset), the two interleaved round by
+# round: `tolvane zip -j N` against `pigz -9 -p N` on N processors, and `tolvane unzip` of the
+# large inputs against `bsdtar -x` on one. Prints each one's median wall and CPU time, how many
+# processors it kept busy (CPU time over wall time) and every round's wall time, with the load
+# average sampled before each round: on a shared machine the wall times mean only as much as the
+# load beside them allows.
+#
+# Usage: bench/pinned.sh [--build DIR] [--rounds N] [--threads "2 4 5 15"]
+#                        [--inputs "text binary compressed"] [--zip-only | --unzip-only] [--quick]
+#   --build DIR   build tree holding app/tolvane (default: ROOT/build)
+#   --rounds N    interleaved rounds per tool and thread count (default 5)
+#   --threads L   thread counts of the parallel zip (default: 2 4 5 and every processor)
+#   --inputs L    of text (100 MiB of documentation), binary (the largest shared library) and
+#                 compressed (32 MiB of compressed files; unzipped only)
+#   --quick       small inputs and one round: keeps the script working, measures nothing
+# Exits 1 when a tool fails or an archive does not extract to its input, 77 when a program is
+# missing.
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+rounds=5
+threads_list="2 4 5 $(nproc)"
+inputs="text binary compressed"
+quick=0
+zip_part=1
+unzip_part=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --threads) threads_list=$2; shift 2 ;;
+    --inputs) inputs=$2; shift 2 ;;
+    --zip-only) unzip_part=0; shift ;;
+    --unzip-only) zip_part=0; shift ;;
+    --quick) quick=1; rounds=1; shift ;;
+    *) sed -n '8,18p' "$0" >&2; exit 2 ;;
+  esac
+done
+tolvane=$build/app/tolvane
+[ -x "$tolvane" ] || { echo "pinned.sh: $tolvane is missing; build first" >&2; exit 77; }
+for program in pigz taskset bsdtar unzip; do
+  command -v $program >/dev/null || { echo "pinned.sh: no $program" >&2; exit 77; }
+done
+py=$(command -v /usr/bin/python3 || command -v python3)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-pinned-XXXXXX")
+case $work in *.*) echo "pinned.sh: $work holds a '.'" >&2; exit 2 ;; esac
+trap 'rm -rf "$work"' EXIT
+
+bytes=$((100 << 20))
+[ $quick = 0 ] || bytes=$((1 << 20))
+for input in $inputs; do
+  case $input in
+    text) "$py" "$root/bench/gather_inputs.py" text "$work/$input" "$bytes" ;;
+    compressed)
+      "$py" "$root/bench/gather_inputs.py" compressed "$work/$input" $((bytes * 32 / 100))
+      ;;
+    binary)
+      library=$(find /usr/lib -name '*.so*' -type f -printf '%s %p\n' | sort -n | tail -n 1 |
+        cut -d ' ' -f 2)
+      if [ $quick = 1 ]; then head -c "$bytes" "$library" >"$work/$input"; else cp "$library" "$work/$input"; fi
+      ;;
+    *) echo "pinned.sh: no input $input" >&2; exit 2 ;;
+  esac
+done
+
+load() { cut -d ' ' -f 1 /proc/loadavg; }
+# run TOOL THREADS INPUT: one pinned zip, or with TOOL unzip-tolvane or unzip-bsdtar one
+# pinned extraction of the input's archive; sets wall and cpu (seconds).
+run() {
+  local tool=$1 threads=$2 input=$3 dir=$work/$1-$2-$3 cmd
+  local pin=(taskset -c "0-$((threads - 1))")
+  mkdir -p "$dir"
+  case $tool in
+    tolvane | pigz) ln -f "$work/$input" "$dir/$input" ;;
+    *) ln -f "$work/archive/$input.zip" "$dir/$input.zip" ;;
+  esac
+  case $tool in
+    tolvane) cmd=("${pin[@]}" "$tolvane" zip -fq -j "$threads" "$dir/$input") ;;
+    pigz) cmd=("${pin[@]}" pigz -9 -k -f -p "$threads" "$dir/$input") ;;
+    unzip-tolvane) cmd=("${pin[@]}" "$tolvane" unzip -fq "$dir/$input.zip") ;;
+    unzip-bsdtar) cmd=("${pin[@]}" bsdtar -xf "$dir/$input.zip" -C "$dir") ;;
+  esac
+  local start=$EPOCHREALTIME
+  /usr/bin/time -f '%U %S' -o "$work/cpu" "${cmd[@]}"
+  local stop=$EPOCHREALTIME
+  wall=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.3f", b - a }')
+  cpu=$(awk '{ printf "%.3f", $1 + $2 }' "$work/cpu")
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+echo "pinned: $rounds round(s), $(nproc) CPUs; $(date -u +%FT%TZ)"
+if [ $zip_part = 1 ]; then
+  for input in $inputs; do
+    [ "$input" != compressed ] || continue
+    declare -A walls=() cpus=()
+    loads=()
+    for ((round = 1; round <= rounds; round++)); do
+      for threads in $threads_list; do
+        [ "$threads" -le "$(nproc)" ] || continue
+        loads+=("$(load)")
+        # The tool that goes first alternates, so that neither always follows the other's writes.
+        order=(tolvane pigz)
+        [ $((round % 2)) = 1 ] || order=(pigz tolvane)
+        for tool in "${order[@]}"; do
+          run "$tool" "$threads" "$input"
+          walls[$tool $threads]+=" $wall"
+          cpus[$tool $threads]+=" $cpu"
+        done
+      done
+    done
+    for threads in $threads_list; do
+      [ "$threads" -le "$(nproc)" ] || continue
+      dir=$work/tolvane-$threads-$input
+      unzip -p "$dir/$input.zip" | cmp -s - "$work/$input" ||
+        { echo "pinned.sh: tolvane's archive of $input does not extract to it" >&2; exit 1; }
+      pigz -dc "$work/pigz-$threads-$input/$input.gz" | cmp -s - "$work/$input" ||
+        { echo "pinned.sh: pigz's output of $input does not extract to it" >&2; exit 1; }
+    done
+    printf '\n== zip of %s (%s bytes); load before the rounds: %s\n' "$input" \
+      "$(stat -c %s "$work/$input")" "${loads[*]}"
+    printf '%7s %-8s %8s %8s %6s %8s  %s\n' threads tool wall cpu busy size rounds
+    for threads in $threads_list; do
+      [ "$threads" -le "$(nproc)" ] || continue
+      for tool in tolvane pigz; do
+        # shellcheck disable=SC2086  # the lists split into their rounds
+        w=$(median ${walls[$tool $threads]})
+        # shellcheck disable=SC2086
+        c=$(median ${cpus[$tool $threads]})
+        out=$work/$tool-$threads-$input/$input.zip
+        [ "$tool" = tolvane ] || out=$work/$tool-$threads-$input/$input.gz
+        printf '%7s %-8s %8s %8s %6s %8s %s\n' "$threads" "$tool" "$w" "$c" \
+          "$(awk -v c="$c" -v w="$w" 'BEGIN { printf "%.2f", c / w }')" "$(stat -c %s "$out")" \
+          "${walls[$tool $threads]}"
+      done
+      # shellcheck disable=SC2086
+      t=$(median ${walls[tolvane $threads]})
+      # shellcheck disable=SC2086
+      p=$(median ${walls[pigz $threads]})
+      printf '%7s %-8s %8s\n' "" "t/pigz" "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.3f", t / p }')"
+    done
+    unset walls cpus
+  done
+fi
+
+if [ $unzip_part = 1 ]; then
+  mkdir -p "$work/archive"
+  for input in $inputs; do
+    ln -f "$work/$input" "$work/archive/$input"
+    "$tolvane" zip -fq -j 1 "$work/archive/$input"
+  done
+  for input in $inputs; do
+    declare -A walls=() cpus=()
+    loads=()
+    for ((round = 1; round <= rounds; round++)); do
+      loads+=("$(load)")
+      order=(unzip-tolvane unzip-bsdtar)
+      [ $((round % 2)) = 1 ] || order=(unzip-bsdtar unzip-tolvane)
+      for tool in "${order[@]}"; do
+        run "$tool" 1 "$input"
+        walls[$tool]+=" $wall"
+        cpus[$tool]+=" $cpu"
+        cmp -s "$work/$tool-1-$input/$input" "$work/$input" ||
+          { echo "pinned.sh: $tool did not extract $input" >&2; exit 1; }
+      done
+    done
+    printf '\n== unzip of %s (%s bytes) on one processor; load before the rounds: %s\n' "$input" \
+      "$(stat -c %s "$work/$input")" "${loads[*]}"
+    printf '%-14s %8s %8s  %s\n' tool wall cpu rounds
+    for tool in unzip-tolvane unzip-bsdtar; do
+      # shellcheck disable=SC2086  # the lists split into their rounds
+      printf '%-14s %8s %8s %s\n' "$tool" "$(median ${walls[$tool]})" "$(median ${cpus[$tool]})" \
+        "${walls[$tool]}"
+    done
+    # shellcheck disable=SC2086
+    t=$(median ${walls[unzip-tolvane]})
+    # shellcheck disable=SC2086
+    b=$(median ${walls[unzip-bsdtar]})
+    printf '%-14s %8s\n' "t/bsdtar" "$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.3f", t / b }')"
+    unset walls cpus
+  done
+fi
+echo "load after: $(load)"
