@@ -78,11 +78,12 @@ fi
 # zip_TOOL writes $dir/$name.zip (the floor: $dir/$name.raw) from $dir/$name.
 # Each sets cmd to the command line; a function of the shell could not run under /usr/bin/time.
 zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
-# One thread: the single deflate stream the floor makes too (the command line's default is every
-# processor for large files; the parallel zip has its own table below).
+# One thread: the single deflate stream the floor makes too (the command line's default, the
+# row below, is every processor for files of 32 KiB and more; the parallel zip of the large
+# inputs has its own table below).
 zip_tolvane() { cmd=("$tolvane" zip -f -j 1 "$dir/$name"); }
-# The default: one thread per processor.
-zip_every_core() { cmd=("$tolvane" zip -f "$dir/$name"); }
+# The default: one thread per processor, on a file of two smallest blocks and more.
+zip_default() { cmd=("$tolvane" zip -f "$dir/$name"); }
 zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
 zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
 zip_bsdtar() {
@@ -128,7 +129,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # drift of the machine spreads over all tools alike, and fills seconds and peak.
 bench_input() {
   local source=$1 count=$2 tool round
-  local zippers=(floor tolvane "${peers[@]}") unzippers=(floor pieces tolvane "${peers[@]}")
+  local zippers=(floor tolvane default "${peers[@]}") unzippers=(floor pieces tolvane "${peers[@]}")
   declare -A times=()
   rm -rf "$work/zip" "$work/unzip"
   for tool in "${zippers[@]}"; do
@@ -196,7 +197,7 @@ report() {
     "$label" "$(size_of "$source")" "$same_deflate"
   printf '%-8s %9s %7s %11s %7s | %9s %7s %7s %7s\n' tool "zip ms" "/floor" "size" "MiB" \
     "unzip ms" "/floor" "/pieces" "MiB"
-  for tool in floor pieces tolvane "${peers[@]}"; do
+  for tool in floor pieces tolvane default "${peers[@]}"; do
     if [ "$tool" = pieces ]; then
       printf '%-8s %9s %7s %11s %7s | ' "$tool" - - - -
     else
@@ -206,6 +207,8 @@ report() {
       printf '%-8s %9s %7s %11s %7s | ' "$tool" "$(ms "${seconds[zip $tool]}")" "$zr" "$size" \
         "$(mib "${peak[zip $tool]}")"
     fi
+    # The default's archive is not unzipped: every unzipper reads the one of -j 1.
+    [ "$tool" != default ] || { printf '%9s %7s %7s %7s\n' - - - -; continue; }
     ur=$(ratio "${seconds[unzip $tool]}" "$fu")
     pr=$(ratio "${seconds[unzip $tool]}" "$fp")
     unzip_ratio[$label $tool]=$ur
@@ -470,7 +473,7 @@ for size in $((1 << 20)) "$big_bytes"; do
   truncate -s "$size" "$dir/$name"
   timed zip_tolvane
   memory[zip $size]=$rss
-  timed zip_every_core
+  timed zip_default
   memory[zip-all $size]=$rss
   mv "$dir/$name" "$dir/$name.source"
   timed unzip_tolvane
@@ -533,9 +536,11 @@ for input in "${large_inputs[@]}"; do
 done
 for file in "${corpus_files[@]}"; do
   label=${file#"$corpus"/}
-  [ -z "${zip_ratio[$label infozip]:-}" ] ||
-    verdict "zip $label no slower than zip -9 (${zip_ratio[$label tolvane]} vs ${zip_ratio[$label infozip]})" \
-      "${zip_ratio[$label tolvane]} <= ${zip_ratio[$label infozip]}"
+  for tool in tolvane default; do
+    [ -z "${zip_ratio[$label infozip]:-}" ] ||
+      verdict "zip $label ($tool) no slower than zip -9 (${zip_ratio[$label $tool]} vs ${zip_ratio[$label infozip]})" \
+        "${zip_ratio[$label $tool]} <= ${zip_ratio[$label infozip]}"
+  done
   verdict "unzip $label <= 1.03 x pieces floor (${pieces_ratio[$label tolvane]})" \
     "${pieces_ratio[$label tolvane]} <= 1.03"
   for peer in "${peers[@]}"; do
