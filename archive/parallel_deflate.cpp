@@ -58,6 +58,14 @@ namespace {
 constexpr uint64_t kStreamMemory = (uint64_t{1} << (-zip_format::kRawDeflateWindowBits + 2)) +
                                    (uint64_t{1} << (kDeflateMemLevel + 9)) + 8 * 1024;
 
+// What a buffer of size bytes takes from the system at most: the allocator maps one as large as
+// a block's input or output in pages of its own, with a header of two words.
+uint64_t MemoryOfBuffer(uint64_t size) {
+  constexpr uint64_t kPage = 4096;
+  constexpr uint64_t kHeader = 16;
+  return (size + kHeader + kPage - 1) / kPage * kPage;
+}
+
 // The room for a block's output: zlib's bound, and a sync flush's empty stored block (5 bytes)
 // and up to a byte of bits.
 unsigned OutputCapacity(unsigned blockSize) {
@@ -118,9 +126,9 @@ int ParallelDeflateStreams::Add(int level) {
 }
 
 uint64_t CParallelDeflate::MemoryFor(unsigned threads, unsigned blockSize) {
-  const uint64_t input = uint64_t{kDeflateWindowSize} + blockSize;
+  const uint64_t input = MemoryOfBuffer(uint64_t{kDeflateWindowSize} + blockSize);
   return threads * kStreamMemory + InputCount(threads) * input +
-         BlockCount(threads) * uint64_t{OutputCapacity(blockSize)};
+         BlockCount(threads) * MemoryOfBuffer(OutputCapacity(blockSize));
 }
 
 unsigned CParallelDeflate::BlockSizeFor(uint64_t length, unsigned threads) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,7 +68,7 @@ void FillInParallel(const std::string& path, const std::string& data, unsigned t
     unsigned char* to = deflate.Room(&room);
     ASSERT_GT(room, 0u);
     const size_t count = std::min({piece, data.size() - offset, size_t{room}});
-    std::memcpy(to, data.data() + offset, count);
+    std::copy_n(data.data() + offset, count, to);
     deflate.Filled(static_cast<unsigned>(count));
     offset += count;
   }
@@ -227,16 +226,21 @@ TEST(ParallelDeflate, ALevelZlibRefusesIsRaisedByTheWriter) {
 }
 
 // The memory a default zip may take is budgeted by MemoryFor: it holds what the object
-// allocates, within a small margin, and ThreadsWithin gives the most threads a budget allows.
+// allocates, on the heap or in mappings of its own, within a small margin, and ThreadsWithin
+// gives the most threads a budget allows.
 TEST(ParallelDeflate, MemoryForHoldsWhatTheThreadsAllocate) {
 #if defined(TOLVANE_ALLOCATOR_STATISTICS)
   ScratchFolder folder;
   CZipWriter writer((folder / "memory.zip").c_str(), false);
   WriteEntry(writer, EntryToWrite{"data", ""});
+  const auto inUse = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+  };
   for (const unsigned threads : {1u, 4u}) {
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = inUse();
     CParallelDeflate deflate(writer, 9, threads);
-    const size_t allocated = mallinfo2().uordblks - before;
+    const size_t allocated = inUse() - before;
     const uint64_t budgeted = CParallelDeflate::MemoryFor(threads);
     EXPECT_LE(allocated, budgeted) << threads << " threads";
     EXPECT_GE(allocated, budgeted * 19 / 20) << threads << " threads";
