@@ -44,7 +44,8 @@ class CFolder {
   // opened as it is. Nothing is looked up by the parent's path, and no link is followed: a
   // symbolic link or reparse point under that name, whatever it leads to, is refused. Answers
   // TRUE when this call created the folder, FALSE when it was there already. Throws
-  // CFileException with parent.GetPath() + name + "/": bad path for an unusable name or a file
+  // CFileException with parent.GetPath() + name + "/": bad path for an unusable name (on
+  // Windows also one the system misreads: a device, a stream, a final dot or space) or a file
   // that is not a folder under that name, access denied for a link or a parent that may not be
   // written, the system's cause otherwise (a full disk); then nothing is held.
   bool CreateBelow(const CFolder& parent, const CString& name, uint32_t permissions);
@@ -52,7 +53,8 @@ class CFolder {
   // Gives the open folder the modification and access time modified (time_t's value; the
   // invalid value (time_t)-1 gives the present) and then the attributes as CFile::SetAttributes
   // gives them to a file: with a Unix mode in the high 16 bits its permission bits (0777 only,
-  // less the umask) on POSIX, read-only as the owner's write bit says on Windows. Done last, once
+  // less the umask) on POSIX; on Windows the bits of the word but read-only, which Windows does
+  // not hold a folder to (Explorer takes it for a folder it customises). Done last, once
   // the folder's files are in place: adding a file changes a folder's time, and a folder that may
   // not be written takes no more files. Throws CFileException with GetPath() when either fails.
   void SetTimeAndAttributes(time_t modified, uint32_t attributes);

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/core/path.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/windows_api.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -76,6 +79,44 @@ TEST(Win32Path, NamesCompareRegardlessOfLetterCase) {
   EXPECT_TRUE(PathStartsWith("C:\\DATA\\x", "c:\\data\\"));
   EXPECT_FALSE(PathStartsWith("C:\\data2\\x", "C:\\data\\"));
   EXPECT_FALSE(PathStartsWith("C:\\dat", "C:\\data\\"));
+}
+
+// Names the file system takes as one have one key, and names it keeps apart keep theirs: the
+// system's upper case of every letter, not the ASCII ones alone, and no language's rules. Each
+// pair is also put to the file system itself: the second name opens the first one's file
+// exactly when the keys agree.
+TEST(Win32Path, ComparisonKeysAgreeWithTheFileSystem) {
+  struct Row {
+    const char* first;
+    const char* second;
+    bool same;
+  };
+  const Row rows[] = {
+      {"A.txt", "a.txt", true},
+      {"R\xC3\x89SUM\xC3\x89", "r\xC3\xA9sum\xC3\xA9", true},          // É, é
+      {"\xD0\x94\xD0\xBE\xD0\xBC", "\xD0\xB4\xD0\x9E\xD0\x9C", true},  // Дом, дОМ
+      {"\xCE\xA3", "\xCF\x83", true},                                  // Σ, σ
+      {"\xEF\xBC\xA1", "\xEF\xBD\x81", true},                          // Ａ, ａ
+      {"\xC5\xB8", "\xC3\xBF", true},                                  // Ÿ, ÿ
+      {"stra\u00DFe", "STRASSE", false},                               // ß, SS
+      {"i", "\xC4\xB0", false},                                        // i, İ
+      {"\xC4\xB1", "I", false},                                        // ı, I
+      {"a.txt", "a.txt ", false},
+      {"a1", "a2", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.first) + " | " + row.second);
+    EXPECT_EQ(PathComparisonKey(row.first) == PathComparisonKey(row.second), row.same);
+    EXPECT_EQ(SamePath(row.first, row.second), row.same);
+    if (std::string(row.second).back() == ' ') continue;  // Win32 paths lose a final space
+    ScratchFolder folder;
+    WriteFileBytes(folder / row.first, "first");
+    const HANDLE second = CreateFileW(WideFromUtf8((folder / row.second).c_str()).c_str(),
+                                      GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_EQ(second == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS, row.same);
+    if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+  }
+  EXPECT_EQ(PathComparisonKey("docs/Report.TXT"), PathComparisonKey("DOCS\\report.txt"));
 }
 
 struct NameCase {

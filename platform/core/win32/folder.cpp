@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/calendar_time.h"
 #include "platform/core/fault_injection.h"
 #include "platform/core/file.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
+#include "platform/core/win32/attribute_word.h"
+#include "platform/core/win32/file_time.h"
 #include "platform/core/win32/own_files.h"
 #include "platform/win32/names_below.h"
 #include "platform/win32/wide_text.h"
@@ -110,6 +113,47 @@ DWORD OpenFolderBelow(HANDLE folder, const std::wstring& name, HANDLE* handle) {
   return fault;
 }
 
+// A handle of the parent's own folder, the first of a chain below it: never its path.
+void HoldParent(HeldChain& chain, const CFolder& parent) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), SystemHandle(parent.m_hFolder), GetCurrentProcess(),
+                       &handle, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    ThrowFolderError(GetLastError(), parent.GetPath());
+  }
+  chain.Add(handle);
+}
+
+// Makes the folder name inside folder, or opens the one that stands there: answers 0 with the
+// handle and *created, or the Win32 error (ERROR_CANT_ACCESS_FILE for a reparse point).
+DWORD CreateFolderBelow(HANDLE folder, const std::wstring& name, const CString& path,
+                        HANDLE* handle, bool* created) {
+  *created = false;
+  DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::createFolder, path));
+  if (fault != 0) return fault;
+  // FILE_CREATE makes a folder only where nothing at all stands under the name: a link or a
+  // junction there, whatever it leads to, is a name taken, never a way through.
+  fault = OpenBelow(folder, name, kFolderAccess, kFolderShare, FILE_CREATE, FILE_DIRECTORY_FILE,
+                    handle);
+  if (fault == 0) {
+    *created = true;
+  } else if (fault != ERROR_ALREADY_EXISTS) {
+    return fault;
+  }
+  // Someone may rename the folder just made, which the handle keeps hold of, and put a link in
+  // its place; whatever stands there then is not what the handle holds.
+  fault = static_cast<DWORD>(InjectedFileFault(FileOperation::open, path));
+  if (fault != 0 || *created) {
+    if (fault != 0 && *created) CloseHandle(std::exchange(*handle, INVALID_HANDLE_VALUE));
+    return fault;
+  }
+  fault = OpenFolderBelow(folder, name, handle);
+  // A name that is taken and yet leads nowhere is a link whose target is gone (Wine does not
+  // even list one), or went as it was looked at: nothing of ours either way.
+  if (fault == ERROR_FILE_NOT_FOUND || fault == ERROR_PATH_NOT_FOUND)
+    fault = ERROR_CANT_ACCESS_FILE;
+  return fault;
+}
+
 // Opens each folder of below inside the last one chain holds, start being that one's path, and
 // adds it to chain; answers start + below.
 CString OpenEachBelow(HeldChain& chain, const CString& start, const CString& below) {
@@ -159,18 +203,65 @@ void CFolder::Open(const CString& base, const CString& below) {
 
 void CFolder::OpenBelow(const CFolder& parent, const CString& below) {
   HeldChain chain;
-  // The parent through a handle of its own, never through its path.
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  if (!DuplicateHandle(GetCurrentProcess(), SystemHandle(parent.m_hFolder), GetCurrentProcess(),
-                       &handle, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    ThrowFolderError(GetLastError(), parent.GetPath());
-  }
-  chain.Add(handle);
+  HoldParent(chain, parent);
   CString path = OpenEachBelow(chain, parent.GetPath(), below);
   CString fullPath = parent.GetFullPath() + path.Mid(parent.GetPath().GetLength());
   std::vector<Handle> onTheWay = chain.Release();
   Hold(TakeInnermost(onTheWay), std::move(path), WithFinalSeparator(std::move(fullPath)));
   m_hHeldOnTheWay = std::move(onTheWay);
+}
+
+bool CFolder::CreateBelow(const CFolder& parent, const CString& name, uint32_t /*permissions*/) {
+  CString path = parent.GetPath() + name + "/";
+  // One name, and one that Windows takes as it stands: the native call would make "CON",
+  // "a:b" or "x." as they are, names no other program could reach as such.
+  if (name.IsEmpty() || name == "." || name == ".." || FindSeparator(name, 0) >= 0 ||
+      IsNameMisreadBySystem(name)) {
+    throw new CFileException(CFileException::badPath, ERROR_INVALID_NAME, path);
+  }
+  HeldChain chain;
+  HoldParent(chain, parent);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  bool created = false;
+  const DWORD fault = CreateFolderBelow(chain.Last(), WideFromUtf8(name), path, &handle, &created);
+  if (fault == ERROR_CANT_ACCESS_FILE) {
+    throw new CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, path);
+  }
+  if (fault != 0) ThrowFolderError(fault, path);
+  chain.Add(handle);
+  CString fullPath = parent.GetFullPath() + name + "/";
+  std::vector<Handle> onTheWay = chain.Release();
+  Hold(TakeInnermost(onTheWay), std::move(path), std::move(fullPath));
+  m_hHeldOnTheWay = std::move(onTheWay);
+  return created;
+}
+
+void CFolder::SetTimeAndAttributes(time_t modified, uint32_t attributes) {
+  DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::setStatus, m_strPath));
+  // The handle held may only look inside; a second one to the very folder, never to its name,
+  // may change its times and attributes.
+  HANDLE folder = INVALID_HANDLE_VALUE;
+  if (fault == 0) {
+    folder = ReOpenFile(SystemHandle(m_hFolder), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                        kFolderShare, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (folder == INVALID_HANDLE_VALUE) fault = GetLastError();
+  }
+  if (fault == 0) {
+    const FILETIME written = FileTimeFromTime(modified, CurrentTime());
+    if (!SetFileTime(folder, nullptr, &written, &written)) fault = GetLastError();
+  }
+  FileIdentity identity;
+  if (fault == 0 && !IdentityOf(folder, &identity)) fault = GetLastError();
+  // Windows holds no folder to its read-only bit (Explorer reads it as a folder it customises),
+  // so a folder never gets one: its files stay as writable as they were made.
+  DWORD word = SystemAttributesFor(attributes) & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (word == 0) word = FILE_ATTRIBUTE_NORMAL;
+  // A folder that has the word already is left alone.
+  if (fault == 0 && (identity.attributes & (kSettableAttributes | FILE_ATTRIBUTE_NORMAL)) != word) {
+    fault = GiveAttributeWord(folder, word);
+  }
+  if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+  if (fault != 0) CFileException::ThrowOsError(static_cast<long>(fault), m_strPath);
 }
 
 void CFolder::Hold(Handle handle, CString path, CString fullPath) {

@@ -12,6 +12,8 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/windows_api.h"
 
+extern "C" WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR unit);
+
 namespace {
 
 // The longest path the file functions take under the "\\?\" prefix, and the longest name.
@@ -130,6 +132,14 @@ bool SamePath(const CString& a, const CString& b) {
   const std::wstring second = WithBackslashes(b);
   return first.size() == second.size() &&
          EqualIgnoringCase(first.c_str(), second.c_str(), first.size());
+}
+
+CString PathComparisonKey(const CString& path) {
+  // The system's upper case of each UTF-16 unit, the table CompareStringOrdinal and NTFS go by
+  // (not the ASCII letters alone, nor a language's rules: "ß" stays apart from "SS").
+  std::wstring wide = WithBackslashes(path);
+  for (wchar_t& unit : wide) unit = RtlUpcaseUnicodeChar(unit);
+  return CString(Utf8FromWide(wide.data(), static_cast<int>(wide.size())));
 }
 
 bool PathStartsWith(const CString& path, const CString& prefix) {

@@ -60,9 +60,14 @@ int RunHostShell(const std::string& command) {
     DeleteFileW(statusFile);
     throw std::runtime_error("cannot start /bin/sh: error " + std::to_string(GetLastError()));
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // Wine gives a Unix program no Windows process: no process handle, and in place of the
+  // thread's handle whatever value, which may be one of the caller's handles and must not be
+  // closed. The file below tells the end then.
+  if (process.hProcess != nullptr) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
   DeleteFileW(statusFile);
   // The file is written last: once it holds a line, the script has ended.
   const std::string done = status + ".done";
