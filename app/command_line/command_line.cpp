@@ -30,6 +30,7 @@
 #include "platform/core/path_kind.h"
 #include "platform/core/printable_text.h"
 #include "platform/core/processor_count.h"
+#include "platform/core/temporary_file.h"
 #include "platform/core/terminal.h"
 
 namespace {
@@ -220,6 +221,8 @@ int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
   const std::string& command = options.command;
   const bool zip = command == "zip";
   CZipCall call(observer, zip ? ZipThreads(options) : 1, asked);
+  // Every file the run makes takes the umask the run started with, read once.
+  const CNewFileModeSnapshot newFileMode;
   int status = kExitSuccess;
   const size_t count = options.operands.size();
   for (size_t k = 0; k < count; ++k) {

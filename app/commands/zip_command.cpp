@@ -20,6 +20,7 @@
 #include "platform/core/open_file.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
+#include "platform/core/temporary_file.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ MadeArchive ZipFile(const CString& path, const std::vector<MadeArchive>& made, c
 
 void ZipFiles(const std::vector<CString>& paths, CProgressObserver* progress, unsigned threads) {
   CZipCall call(progress, threads);
+  const CNewFileModeSnapshot newFileMode;
   for (const CString& path : paths) call.Zip(path);
 }
 

@@ -1,5 +1,6 @@
 // Each platform's half of CreateTemporaryFile: the exclusive creation of one file under a name
 // chosen for it, recorded as the program's own, and a number that tells this process apart.
+// Each platform's fresh_file.cpp defines CNewFileModeSnapshot (temporary_file.h) too.
 #pragma once
 
 #include <cstdint>

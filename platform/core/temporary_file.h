@@ -23,3 +23,17 @@
 // taken, and too many open files when too many files are the program's own already.
 CString CreateTemporaryFile(const CFolder& folder, CFile& file, const char* replaces = nullptr,
                             uint32_t widest = 0777);
+
+// While one lives, the temporary files that the thread which made it creates start from the
+// permissions of a new file as they stood when the first of them was created: on POSIX the
+// umask is read once, not for each file (reading it without changing it takes four system
+// calls). A command that makes many files holds one for its whole run; a umask changed during
+// the run reaches the files of the runs after it. Objects may nest; the outermost one decides.
+// Raises nothing.
+class CNewFileModeSnapshot {
+ public:
+  CNewFileModeSnapshot();
+  ~CNewFileModeSnapshot();
+  CNewFileModeSnapshot(const CNewFileModeSnapshot&) = delete;
+  CNewFileModeSnapshot& operator=(const CNewFileModeSnapshot&) = delete;
+};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/file_exception.h"
+#include "platform/core/temporary_file.h"
 #include "tests/app/command_fixtures.h"
 #include "tests/support/nth_file_fault.h"
 #include "tests/support/scratch_folder.h"
@@ -86,6 +87,39 @@ TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsNarrowedNeverWidenedByT
     umask(previousMask);
     EXPECT_EQ(PermissionBits(path), row.after);
   }
+}
+
+// A run that holds a snapshot reads the umask once, when it makes its first file: a change after
+// that reaches only the files made outside it or in a later run, and a nested snapshot changes
+// nothing for the run around it.
+TEST(ReplacementFileTest, ASnapshotGivesEveryFileOfItsRunTheUmaskOfTheRunsFirstFile) {
+  ScratchFolder folder;
+  const mode_t previousMask = umask(022);
+  {
+    const CNewFileModeSnapshot run;
+    WriteThroughReplacement(folder / "first.txt", "1");
+    umask(077);
+    WriteThroughReplacement(folder / "second.txt", "2");
+  }
+  WriteThroughReplacement(folder / "outside.txt", "3");
+  {
+    const CNewFileModeSnapshot run;
+    umask(027);
+    WriteThroughReplacement(folder / "next run.txt", "4");
+    {
+      const CNewFileModeSnapshot nested;
+      umask(022);
+      WriteThroughReplacement(folder / "nested.txt", "5");
+    }
+    WriteThroughReplacement(folder / "after nested.txt", "6");
+  }
+  umask(previousMask);
+  EXPECT_EQ(PermissionBits(folder / "first.txt"), 0644u);
+  EXPECT_EQ(PermissionBits(folder / "second.txt"), 0644u);
+  EXPECT_EQ(PermissionBits(folder / "outside.txt"), 0600u);
+  EXPECT_EQ(PermissionBits(folder / "next run.txt"), 0640u);
+  EXPECT_EQ(PermissionBits(folder / "nested.txt"), 0640u);
+  EXPECT_EQ(PermissionBits(folder / "after nested.txt"), 0640u);
 }
 
 TEST(ReplacementFileTest, AHardLinkOfTheReplacedFileKeepsTheOldContent) {

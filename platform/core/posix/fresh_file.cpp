@@ -10,8 +10,27 @@
 #include <cerrno>
 
 #include "platform/core/posix/own_files.h"
+#include "platform/core/temporary_file.h"
 
 namespace {
+
+// The umask of the outermost CNewFileModeSnapshot of this thread, once a file was created under
+// it.
+struct UmaskSnapshot {
+  int holders = 0;
+  bool read = false;
+  uint32_t umask = 0;
+};
+thread_local UmaskSnapshot snapshot;
+
+uint32_t UmaskForNewFile() {
+  if (snapshot.holders == 0) return ProcessUmask();
+  if (!snapshot.read) {
+    snapshot.umask = ProcessUmask();
+    snapshot.read = true;
+  }
+  return snapshot.umask;
+}
 
 // Completes the record of the file just created at descriptor as the program's own, with the
 // permissions it starts from: those of a new file (0666 less the umask), narrowed by those of the
@@ -25,7 +44,7 @@ int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const cha
   OwnFile own;
   own.device = static_cast<uint64_t>(created.st_dev);
   own.inode = static_cast<uint64_t>(created.st_ino);
-  own.umask = ProcessUmask();
+  own.umask = UmaskForNewFile();
   own.startPermissions = 0666 & ~own.umask & widest;
   struct stat replaced {};
   if (replaces != nullptr && fstatat(folder, replaces, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -70,6 +89,12 @@ FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFi
   }
   ForgetOwnFile(fullPath);
   return error->m_lOsError == EEXIST ? FreshFileOutcome::nameTaken : FreshFileOutcome::failed;
+}
+
+CNewFileModeSnapshot::CNewFileModeSnapshot() { ++snapshot.holders; }
+
+CNewFileModeSnapshot::~CNewFileModeSnapshot() {
+  if (--snapshot.holders == 0) snapshot.read = false;
 }
 
 uint64_t ProcessNumber() { return static_cast<uint64_t>(getpid()); }

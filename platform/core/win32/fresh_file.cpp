@@ -3,6 +3,7 @@
 // its one handle from then on (own_files.h).
 #include "platform/core/fresh_file.h"
 
+#include "platform/core/temporary_file.h"
 #include "platform/core/win32/own_files.h"
 #include "platform/win32/windows_api.h"
 
@@ -32,5 +33,10 @@ FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFi
       error->m_lOsError == ERROR_FILE_EXISTS || error->m_lOsError == ERROR_ALREADY_EXISTS;
   return taken ? FreshFileOutcome::nameTaken : FreshFileOutcome::failed;
 }
+
+// Nothing to take once: the permissions come from the folder, at the moment the file is made.
+CNewFileModeSnapshot::CNewFileModeSnapshot() = default;
+
+CNewFileModeSnapshot::~CNewFileModeSnapshot() = default;
 
 uint64_t ProcessNumber() { return GetCurrentProcessId(); }
