@@ -26,7 +26,8 @@ bool StoreTime(int64_t seconds, time_t* modTime) {
 
 int64_t Distance(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
 
-bool ExtendedTimestamp(const ExtraRecord& record, time_t dosTime, time_t* modTime) {
+bool ExtendedTimestamp(const ExtraRecord& record, const std::function<time_t()>& dosTime,
+                       time_t* modTime) {
   if (record.length < kExtendedTimestampModTimeSize ||
       (record.data[0] & kExtendedTimestampModTime) == 0) {
     return false;
@@ -35,8 +36,10 @@ bool ExtendedTimestamp(const ExtraRecord& record, time_t dosTime, time_t* modTim
   const int64_t unsignedReading = static_cast<int64_t>(bits);
   const int64_t signedReading =
       static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(bits)));
+  if (unsignedReading == signedReading) return StoreTime(signedReading, modTime);
+  const time_t dos = dosTime();
   const bool useUnsigned =
-      dosTime != -1 && Distance(unsignedReading, dosTime) < Distance(signedReading, dosTime);
+      dos != -1 && Distance(unsignedReading, dos) < Distance(signedReading, dos);
   return StoreTime(useUnsigned ? unsignedReading : signedReading, modTime);
 }
 
@@ -57,8 +60,8 @@ bool NtfsTimes(const ExtraRecord& record, time_t* modTime) {
 
 }  // namespace
 
-bool ExtraFieldModTime(const unsigned char* field, uint32_t length, time_t dosTime,
-                       time_t* modTime) {
+bool ExtraFieldModTime(const unsigned char* field, uint32_t length,
+                       const std::function<time_t()>& dosTime, time_t* modTime) {
   ExtraRecord record;
   if (FindExtraRecord(field, length, kExtraExtendedTimestamp, &record) &&
       ExtendedTimestamp(record, dosTime, modTime)) {

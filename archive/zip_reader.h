@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 
 #include "archive/memory_block.h"
@@ -51,6 +52,9 @@ struct ZipReaderStorage {
   std::map<uint64_t, uint64_t> entryExtents;
   ZipEntryInfo currentInfo{};
   uint64_t currentLocalHeaderOffset = 0;
+  // The current entry's name, extra field and comment, as its central header holds them one
+  // behind the other.
+  MemoryBlock currentVariable;
   ZipReadEntry* readEntry = nullptr;
 };
 
@@ -88,17 +92,15 @@ class CZipReader : public CZipFileBase {
   // its size of the name, the central extra field and the comment. The name and the comment
   // get a NUL behind them only when their buffer is longer than they are. info's modTime is
   // the true time of an extended timestamp or NTFS extra field (central, else local) when one
-  // is well-formed, else the DOS word as local time. Throws CFileException when the file cannot
-  // be read or positioned, ZIPERR_BAD_ARCHIVE when no central header starts at the entry's
-  // place or a Zip64 marker has no value, CMemoryException when memory runs out.
+  // is well-formed, else the DOS word as local time. The header was read, and refused where it
+  // is damaged, when the entry became current: this raises nothing.
   void GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize, void* extraField,
-                    uint32_t extraFieldSize, char* comment, uint32_t commentSize);
+                    uint32_t extraFieldSize, char* comment, uint32_t commentSize) const;
   // The current entry's name as text (EntryNameText): the name of a valid Unicode Path field in
   // its central extra field; else its stored bytes, when bit 11 says they are UTF-8, they are
   // ASCII or a Unix host made the entry; else its stored bytes converted from code page 437 to
-  // UTF-8. It ends at its first NUL. Throws what GetEntryInfo throws, and CMemoryException when
-  // memory runs out.
-  CString GetEntryName();
+  // UTF-8. It ends at its first NUL. Throws CMemoryException when memory runs out.
+  CString GetEntryName() const;
 
   // Opens the current entry for reading, after checking its local header against the central
   // one; an open entry is closed first, with its CRC test. Raises ZIPERR_BAD_ARCHIVE when they
@@ -169,9 +171,12 @@ class CZipReader : public CZipFileBase {
   // Notes that the open entry's data starts at dataStart; raises ZIPERR_BAD_ARCHIVE when it
   // then reaches into an entry noted in this walk.
   void NoteOpenEntryExtent(uint64_t dataStart);
-  void ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffset, char* fileName,
-                         uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
-                         char* comment, uint32_t commentSize);
+  // Reads the central header at the current entry's place into info and localHeaderOffset, and
+  // its name, extra field and comment into variable, with the Zip64 values and the true time
+  // applied. Raises ZIPERR_BAD_ARCHIVE when no central header starts there, the entry names
+  // another disk or a Zip64 marker has no value; throws CFileException when the file cannot be
+  // read, CMemoryException.
+  void ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffset, MemoryBlock* variable);
   // Replaces the central values that hold the Zip64 marker (the sizes in info, localHeaderOffset)
   // by those of the Zip64 field among the extraLength bytes of central extra field at extra;
   // refuses a marker that the field does not give a value for.
@@ -180,7 +185,8 @@ class CZipReader : public CZipFileBase {
   // The modification time in UTC that the extra field of the local header at localHeaderOffset
   // gives (ExtraFieldModTime, with dosTime); FALSE when it gives none or no local header starts
   // there.
-  bool LocalModTime(uint64_t localHeaderOffset, time_t dosTime, time_t* modTime);
+  bool LocalModTime(uint64_t localHeaderOffset, const std::function<time_t()>& dosTime,
+                    time_t* modTime);
   uint32_t CheckLocalHeader();
   // Compares the central sizes with the Zip64 field among the extraLength bytes of local extra
   // field at extra, for the local size fields that hold the Zip64 marker.

@@ -1,8 +1,9 @@
 // CZipReader::ReadCentralHeader: the current entry's central directory file header, its fixed
-// fields and as much of its name, extra field and comment as the caller has room for.
+// fields with one read and its name, extra field and comment with another.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "archive/dos_time.h"
 #include "archive/extra_field.h"
@@ -14,64 +15,97 @@
 
 using namespace zip_format;
 
-void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffset, char* fileName,
-                                   uint32_t fileNameSize, void* extraField, uint32_t extraFieldSize,
-                                   char* comment, uint32_t commentSize) {
-  SeekArchive(m_storage.currentEntryPos);
-  const uint32_t signature = GetLong();
-  if (signature != kCentralHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
+namespace {
 
-  info->versionMadeBy = GetShort();
-  info->versionNeeded = GetShort();
-  info->flag = GetShort();
-  info->method = GetShort();
-  info->dosDate = GetLong();
-  info->modTime = TimeFromDosDateTime(info->dosDate);
-  info->crc = GetLong();
-  const uint32_t compressedSize = GetLong();
-  const uint32_t uncompressedSize = GetLong();
+uint32_t ShortAt(const unsigned char* header, uint32_t offset) {
+  return static_cast<uint32_t>(LoadLittleEndian(header + offset, kShortFieldWidth));
+}
+
+uint32_t LongAt(const unsigned char* header, uint32_t offset) {
+  return static_cast<uint32_t>(LoadLittleEndian(header + offset, kLongFieldWidth));
+}
+
+// Copies up to size bytes of the length bytes at field into buffer, when one is given, with a
+// NUL behind them when the buffer is longer than they are.
+void CopyText(const unsigned char* field, uint32_t length, char* buffer, uint32_t size) {
+  if (buffer == nullptr) return;
+  const uint32_t copied = std::min(length, size);
+  if (copied > 0) std::memcpy(buffer, field, copied);
+  if (length < size) buffer[length] = '\0';
+}
+
+// The local time of a DOS date and time word, found on the first call only, since reading it
+// takes the zone's rules and a true time in UTC makes it unneeded. Handed on by std::ref, which
+// std::function holds without allocating.
+class LocalDosTime {
+ public:
+  explicit LocalDosTime(uint32_t dosDateTime) : m_dosDateTime(dosDateTime) {}
+  time_t operator()() {
+    if (!m_read) {
+      m_time = TimeFromDosDateTime(m_dosDateTime);
+      m_read = true;
+    }
+    return m_time;
+  }
+
+ private:
+  uint32_t m_dosDateTime;
+  bool m_read = false;
+  time_t m_time = 0;
+};
+
+}  // namespace
+
+void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffset,
+                                   MemoryBlock* variable) {
+  unsigned char header[kCentralHeaderSize];
+  SeekArchive(m_storage.currentEntryPos);
+  ReadBytes(header, kCentralHeaderSize);
+  if (LongAt(header, 0) != kCentralHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
+
+  info->versionMadeBy = ShortAt(header, kCentralVersionMadeBy);
+  info->versionNeeded = ShortAt(header, kCentralVersionNeeded);
+  info->flag = ShortAt(header, kCentralFlag);
+  info->method = ShortAt(header, kCentralMethod);
+  info->dosDate = LongAt(header, kCentralDosTime);
+  info->crc = LongAt(header, kCentralCrc);
+  const uint32_t compressedSize = LongAt(header, kCentralCompressedSize);
+  const uint32_t uncompressedSize = LongAt(header, kCentralUncompressedSize);
   info->compressedSize = compressedSize;
   info->uncompressedSize = uncompressedSize;
-  info->fileNameLength = GetShort();
-  info->extraFieldLength = GetShort();
-  info->commentLength = GetShort();
-  info->diskNumberStart = GetShort();
+  info->fileNameLength = ShortAt(header, kCentralNameLength);
+  info->extraFieldLength = ShortAt(header, kCentralExtraLength);
+  info->commentLength = ShortAt(header, kCentralCommentLength);
+  info->diskNumberStart = ShortAt(header, kCentralDiskNumberStart);
   // Only single-disk archives are read: an entry on another disk (or whose disk a Zip64 field
   // would name) is not in this file.
   if (info->diskNumberStart != 0) RaiseError(ZIPERR_BAD_ARCHIVE);
-  info->internalAttr = GetShort();
-  info->externalAttr = GetLong();
-  const uint32_t offset = GetLong();
+  info->internalAttr = ShortAt(header, kCentralInternalAttr);
+  info->externalAttr = LongAt(header, kCentralExternalAttr);
+  const uint32_t offset = LongAt(header, kCentralLocalHeaderOffset);
   *localHeaderOffset = offset;
 
-  if (fileName != nullptr) {
-    const uint32_t n = std::min(info->fileNameLength, fileNameSize);
-    if (info->fileNameLength < fileNameSize) fileName[info->fileNameLength] = '\0';
-    if (n > 0) ReadBytes(fileName, n);
-    if (n < info->fileNameLength) m_storage.file.Seek(info->fileNameLength - n, CFile::current);
-  } else if (info->fileNameLength > 0) {
-    m_storage.file.Seek(info->fileNameLength, CFile::current);
-  }
-  // The extra field is read whole: the Zip64 values and the true time come from it.
-  const MemoryBlock extra = ReadExtraField(info->extraFieldLength);
-  if (extraField != nullptr) {
-    std::memcpy(extraField, extra.get(), std::min(info->extraFieldLength, extraFieldSize));
-  }
-  if (comment != nullptr) {
-    const uint32_t n = std::min(info->commentLength, commentSize);
-    if (info->commentLength < commentSize) comment[info->commentLength] = '\0';
-    if (n > 0) ReadBytes(comment, n);
-  }
+  // The Zip64 values, the true time and the name come from the parts behind the fixed fields,
+  // which are read whole.
+  const uint32_t variableLength =
+      info->fileNameLength + info->extraFieldLength + info->commentLength;
+  *variable = AllocateBlock(variableLength);
+  if (variableLength > 0) ReadBytes(variable->get(), variableLength);
+  const unsigned char* extra = variable->get() + info->fileNameLength;
   if (compressedSize == kZip64Marker || uncompressedSize == kZip64Marker ||
       offset == kZip64Marker) {
-    ApplyZip64Field(extra.get(), info->extraFieldLength, info, localHeaderOffset);
+    ApplyZip64Field(extra, info->extraFieldLength, info, localHeaderOffset);
   }
   // A time in UTC wins over the DOS word's local time: from the central extra field, else from
   // the local one.
+  LocalDosTime dosTime(info->dosDate);
+  const std::function<time_t()> reading(std::ref(dosTime));
   time_t trueTime = 0;
-  if (ExtraFieldModTime(extra.get(), info->extraFieldLength, info->modTime, &trueTime) ||
-      LocalModTime(*localHeaderOffset, info->modTime, &trueTime)) {
+  if (ExtraFieldModTime(extra, info->extraFieldLength, reading, &trueTime) ||
+      LocalModTime(*localHeaderOffset, reading, &trueTime)) {
     info->modTime = trueTime;
+  } else {
+    info->modTime = dosTime();
   }
 }
 
@@ -90,7 +124,8 @@ void CZipReader::ApplyZip64Field(const unsigned char* extra, uint32_t extraLengt
   }
 }
 
-bool CZipReader::LocalModTime(uint64_t localHeaderOffset, time_t dosTime, time_t* modTime) {
+bool CZipReader::LocalModTime(uint64_t localHeaderOffset, const std::function<time_t()>& dosTime,
+                              time_t* modTime) {
   // An offset no file position can reach is the local header check's to refuse, when the entry
   // is opened; so is one where no local header starts.
   if (localHeaderOffset > static_cast<uint64_t>(INT64_MAX) - m_storage.bytesBeforeArchive) {
@@ -99,14 +134,9 @@ bool CZipReader::LocalModTime(uint64_t localHeaderOffset, time_t dosTime, time_t
   unsigned char header[kLocalHeaderSize];
   SeekArchive(localHeaderOffset);
   ReadBytes(header, kLocalHeaderSize);
-  const uint32_t extraLength =
-      static_cast<uint32_t>(LoadLittleEndian(header + kLocalExtraLength, kShortFieldWidth));
-  if (LoadLittleEndian(header, kLongFieldWidth) != kLocalHeaderSignature || extraLength == 0) {
-    return false;
-  }
-  m_storage.file.Seek(
-      static_cast<int64_t>(LoadLittleEndian(header + kLocalNameLength, kShortFieldWidth)),
-      CFile::current);
+  const uint32_t extraLength = ShortAt(header, kLocalExtraLength);
+  if (LongAt(header, 0) != kLocalHeaderSignature || extraLength == 0) return false;
+  m_storage.file.Seek(static_cast<int64_t>(ShortAt(header, kLocalNameLength)), CFile::current);
   const MemoryBlock extra = ReadExtraField(extraLength);
   return ExtraFieldModTime(extra.get(), extraLength, dosTime, modTime);
 }
@@ -115,4 +145,17 @@ MemoryBlock CZipReader::ReadExtraField(uint32_t length) {
   MemoryBlock extra = AllocateBlock(length);
   if (length > 0) ReadBytes(extra.get(), length);
   return extra;
+}
+
+void CZipReader::GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize,
+                              void* extraField, uint32_t extraFieldSize, char* comment,
+                              uint32_t commentSize) const {
+  const ZipEntryInfo& current = m_storage.currentInfo;
+  if (info != nullptr) *info = current;
+  const unsigned char* name = m_storage.currentVariable.get();
+  const unsigned char* extra = name + current.fileNameLength;
+  CopyText(name, current.fileNameLength, fileName, fileNameSize);
+  const uint32_t extraCopied = std::min(current.extraFieldLength, extraFieldSize);
+  if (extraField != nullptr && extraCopied > 0) std::memcpy(extraField, extra, extraCopied);
+  CopyText(extra + current.extraFieldLength, current.commentLength, comment, commentSize);
 }

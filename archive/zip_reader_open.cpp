@@ -1,5 +1,5 @@
 // CZipReader: opening an archive (the backward search for its end record and the end record's
-// checks) and reading the current entry's central directory file header.
+// checks) and the walk's return to the first entry.
 #include <algorithm>
 #include <memory>
 
@@ -155,16 +155,7 @@ void CZipReader::GoToFirstEntry() {
   m_storage.currentEntryPos = m_storage.centralDirOffset;
   m_storage.currentEntryIndex = 0;
   m_storage.entryExtents.clear();
-  ReadCentralHeader(&m_storage.currentInfo, &m_storage.currentLocalHeaderOffset, nullptr, 0,
-                    nullptr, 0, nullptr, 0);
+  ReadCentralHeader(&m_storage.currentInfo, &m_storage.currentLocalHeaderOffset,
+                    &m_storage.currentVariable);
   NoteCurrentEntryExtent();
-}
-
-void CZipReader::GetEntryInfo(ZipEntryInfo* info, char* fileName, uint32_t fileNameSize,
-                              void* extraField, uint32_t extraFieldSize, char* comment,
-                              uint32_t commentSize) {
-  ZipEntryInfo scratchInfo{};
-  uint64_t scratchOffset = 0;
-  ReadCentralHeader(info != nullptr ? info : &scratchInfo, &scratchOffset, fileName, fileNameSize,
-                    extraField, extraFieldSize, comment, commentSize);
 }

@@ -2,7 +2,9 @@
 // directory's own consistency, and the check that no two entries share their bytes.
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
+#include "archive/memory_block.h"
 #include "archive/zip_exception.h"
 #include "archive/zip_format.h"
 #include "archive/zip_reader.h"
@@ -35,10 +37,11 @@ bool CZipReader::GoToNextEntry() {
   if (next + zip_format::kCentralHeaderSize > directoryEnd) RaiseError(ZIPERR_BAD_ARCHIVE);
   ZipEntryInfo info{};
   uint64_t localHeaderOffset = 0;
+  MemoryBlock variable;
   const uint64_t previousPos = m_storage.currentEntryPos;
   m_storage.currentEntryPos = next;
   try {
-    ReadCentralHeader(&info, &localHeaderOffset, nullptr, 0, nullptr, 0, nullptr, 0);
+    ReadCentralHeader(&info, &localHeaderOffset, &variable);
   } catch (...) {
     m_storage.currentEntryPos = previousPos;
     throw;
@@ -49,6 +52,7 @@ bool CZipReader::GoToNextEntry() {
   }
   m_storage.currentInfo = info;
   m_storage.currentLocalHeaderOffset = localHeaderOffset;
+  m_storage.currentVariable = std::move(variable);
   ++m_storage.currentEntryIndex;
   NoteCurrentEntryExtent();
   return true;

@@ -34,8 +34,9 @@ class ExtraFieldTimeTest : public testing::TestWithParam<TimeCase> {};
 TEST_P(ExtraFieldTimeTest, GivesTheTimeOfAWellFormedRecordOnly) {
   const TimeCase& c = GetParam();
   time_t modTime = 12345;
-  const bool found = ExtraFieldModTime(reinterpret_cast<const unsigned char*>(c.field.data()),
-                                       static_cast<uint32_t>(c.field.size()), c.dosTime, &modTime);
+  const bool found = ExtraFieldModTime(
+      reinterpret_cast<const unsigned char*>(c.field.data()), static_cast<uint32_t>(c.field.size()),
+      [&] { return c.dosTime; }, &modTime);
   EXPECT_EQ(found, c.found);
   EXPECT_EQ(static_cast<int64_t>(modTime), c.found ? c.expected : 12345);
 }
