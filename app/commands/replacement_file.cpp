@@ -10,20 +10,22 @@
 #include "platform/core/path_kind.h"
 #include "platform/core/temporary_file.h"
 
-void RequireReplaceable(const CFolder& folder, const char* name) {
+PathKind RequireReplaceable(const CFolder& folder, const char* name) {
   uint32_t attributes = kFileAttributeNormal;
-  switch (GetPathKindIn(folder, name, &attributes)) {
+  const PathKind kind = GetPathKindIn(folder, name, &attributes);
+  switch (kind) {
     case PathKind::missing:
     case PathKind::symbolicLink:
-      return;
+      return kind;
     case PathKind::regularFile:
-      if ((attributes & kFileAttributeReadOnly) == 0) return;
-      CFileException::ThrowAccessDenied(folder.GetPath() + name, false);
+      if ((attributes & kFileAttributeReadOnly) == 0) return kind;
+      break;
     case PathKind::directory:
       CFileException::ThrowAccessDenied(folder.GetPath() + name, true);
     case PathKind::other:
-      CFileException::ThrowAccessDenied(folder.GetPath() + name, false);
+      break;
   }
+  CFileException::ThrowAccessDenied(folder.GetPath() + name, false);
 }
 
 CReplacementFile::CReplacementFile(const CString& destination, uint32_t widestPermissions,
@@ -54,15 +56,16 @@ CReplacementFile::CReplacementFile(const CFolder& within, const CString& relativ
 }
 
 void CReplacementFile::Create(uint32_t widestPermissions, CReplaceQuestion* question) {
+  PathKind standing = PathKind::missing;
   try {
-    RequireReplaceable(*m_in, m_name);
+    standing = RequireReplaceable(*m_in, m_name);
   } catch (CFileException* error) {
     RenameFailedFile(error, error->m_strFileName, m_destination);
     throw;
   }
   if (question != nullptr) {
     // What is not there now may not be replaced later: the rename keeps what appears meanwhile.
-    if (GetPathKindIn(*m_in, m_name) == PathKind::missing) {
+    if (standing == PathKind::missing) {
       m_renameMode = CFile::keepExisting;
     } else if (!question->MayReplace(m_destination)) {
       throw new CExistingFileException(m_destination, true);

@@ -10,13 +10,15 @@
 #include "platform/core/file.h"
 #include "platform/core/folder.h"
 #include "platform/core/narrow_string.h"
+#include "platform/core/path_kind.h"
 
 // Throws CFileException (access denied) with folder.GetPath() + name when the file name in the
 // open folder may not be replaced: an existing regular file with the read-only attribute (for
 // every user, root included), a folder, or anything else that is neither a regular file nor a
 // symbolic link. A symbolic link counts as replaceable: the link itself is replaced, never its
-// target. A failed query of the name throws its CFileException.
-void RequireReplaceable(const CFolder& folder, const char* name);
+// target. A failed query of the name throws its CFileException. Answers what stands there:
+// missing, a symbolic link or a regular file.
+PathKind RequireReplaceable(const CFolder& folder, const char* name);
 
 class CReplacementFile {
  public:

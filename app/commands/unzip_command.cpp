@@ -23,13 +23,13 @@ CString UnzipFirstEntry(const CString& archivePath, CProgressObserver* progress,
   CFile archive;
   OpenFolderOf(folder, archivePath);
   OpenFileInOrThrow(archive, folder, NameOf(archivePath), CFile::modeRead | CFile::shareDenyWrite);
+  // The reader opens on the first entry.
   CZipReader reader(archive);
-  reader.GoToFirstEntry();
   ZipEntryInfo info{};
   reader.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
   const CString entryName = reader.GetEntryName();
   RequireFileContent(info, archivePath, entryName);
-  const CString fullTarget = UnzipTargetPath(archivePath, entryName);
+  const CString fullTarget = UnzipTargetPath(archivePath, folder.GetFullPath(), entryName);
   // The target lies inside the archive's folder, and is named as the user named that folder.
   // The folders of the stored name are opened from the folder's handle one inside the other, so
   // that a folder swapped for a link after UnzipTargetPath looked at it is not followed.

@@ -64,10 +64,14 @@ CString EntryPathInside(const CString& archivePath, const CString& folder,
 }
 
 CString UnzipTargetPath(const CString& archivePath, const CString& storedName) {
+  return UnzipTargetPath(archivePath, FolderOf(FullPath(archivePath)), storedName);
+}
+
+CString UnzipTargetPath(const CString& archivePath, const CString& folder,
+                        const CString& storedName) {
   if (NamesFolder(WithForwardSlashes(storedName))) {
     throw new CUnsafeEntryException(CUnsafeEntryException::folderEntry, archivePath, storedName);
   }
-  const CString folder = FolderOf(FullPath(archivePath));
   CString target = folder + EntryPathInside(archivePath, folder, storedName,
                                             CUnsafeEntryException::outsideFolder);
   if (!FoldersOnTheWayAreReal(archivePath, folder, target)) {

@@ -29,3 +29,7 @@ CString EntryPathInside(const CString& archivePath, const CString& folder,
 // CFileException (bad path) for a path too long for this platform, and the CFileException of
 // a folder on the way that cannot be looked at.
 CString UnzipTargetPath(const CString& archivePath, const CString& storedName);
+// The same for a caller that knows the full path of the archive's folder: folder, ending with
+// the separator, as CFolder::GetFullPath gives it. The archive's path is not resolved again.
+CString UnzipTargetPath(const CString& archivePath, const CString& folder,
+                        const CString& storedName);

@@ -375,15 +375,16 @@ bool CFile::SetAttributes(uint32_t attributes) {
     errno = fault;
     return false;
   }
-  struct stat status {};
-  if (fstat(Descriptor(m_hFile), &status) != 0) return false;
   OwnFile own;
   if (FindOwnFile(m_strFilePath, &own)) {
-    // An own file keeps its private mode until its rename gives it these.
+    // An own file keeps its private mode until its rename gives it these, which start from
+    // what was recorded: its own mode is not needed.
     own.finalPermissions = PermissionsFor(attributes, own.startPermissions, own.umask);
     UpdateOwnFile(m_strFilePath, own);
     return true;
   }
+  struct stat status {};
+  if (fstat(Descriptor(m_hFile), &status) != 0) return false;
   const mode_t permissions =
       static_cast<mode_t>(PermissionsFor(attributes, status.st_mode, ProcessUmask()));
   // A file that has the permissions already is left alone: no failure on a file that may not
