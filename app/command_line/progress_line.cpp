@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cmath>
 
 #include "platform/core/printable_text.h"
 
@@ -11,6 +10,15 @@ namespace {
 
 constexpr unsigned kDefaultColumns = 80;
 constexpr double kMebibyte = 1024.0 * 1024.0;
+
+// value (0 or more) rounded to the nearest whole number, halves up, as std::llround rounds it;
+// std::llround would be the program's one call into the maths library, which every start of
+// the program would then load.
+uint64_t NearestWhole(double value) {
+  uint64_t whole = static_cast<uint64_t>(value);
+  if (value - static_cast<double>(whole) >= 0.5) ++whole;
+  return whole;
+}
 
 std::string Format(const char* format, double value) {
   char text[32];
@@ -89,7 +97,7 @@ std::string CProgressLine::Text(const std::string& place, const std::string& nam
         static_cast<double>(done) * 1000.0 / static_cast<double>(elapsedMs);
     tail += "  " + Format("%.1f", bytesPerSecond / kMebibyte) + " MiB/s";
     const double secondsLeft = static_cast<double>(totalBytes - done) / bytesPerSecond;
-    tail += "  " + Duration(static_cast<uint64_t>(std::llround(secondsLeft))) + " left";
+    tail += "  " + Duration(NearestWhole(secondsLeft)) + " left";
   }
   std::string shown = PrintableText(name);
   const size_t used = place.size() + tail.size();
