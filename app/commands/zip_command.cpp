@@ -90,10 +90,11 @@ struct ArchiveInCall {
 };
 ArchiveInCall ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& made,
                                 const CFolder& folder) {
-  const CString source = FullPath(path);
+  // The source and every candidate lie in folder, whose full path was found as it was opened.
+  const CString source = folder.GetFullPath() + NameOf(path);
   CString full;
   const auto maker = [&](const CString& candidate) -> const MadeArchive* {
-    full = FullPath(candidate);
+    full = folder.GetFullPath() + NameOf(candidate);
     for (const MadeArchive& earlier : made) {
       if (SamePath(earlier.archive, full)) return &earlier;
     }
