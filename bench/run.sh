@@ -394,16 +394,28 @@ if [ ${#large_inputs[@]} -gt 0 ] && command -v valgrind >/dev/null; then
 fi
 
 # --- many small files in one call --------------------------------------------------------
+# A call takes a fraction of a second, in which the fixed cost of each file shows: every tool
+# runs pinned to the same processor, in more rounds than the large inputs, and the load before
+# and after the rounds is reported beside the medians.
+pin_small=()
+if command -v taskset >/dev/null; then
+  small_cpu=$(($(nproc) - 1))
+  pin_small=(taskset -c "$small_cpu")
+fi
+many_rounds=$small_runs
+load_now() { cut -d ' ' -f 1 /proc/loadavg; }
+pinned_to() { if [ ${#pin_small[@]} -gt 0 ]; then echo "processor $small_cpu"; else echo "no processor"; fi; }
 "$py" "$root/bench/gather_inputs.py" many "$work/many/src" "$many_count"
 for tool in floor tolvane; do
   mkdir -p "$work/many/$tool"
   ln "$work/many/src"/f* "$work/many/$tool/"
 done
-many_floor() { cmd=("$floor" deflate-many "$work/many/floor"/f????); }
-many_tolvane() { cmd=("$tolvane" zip -f "$work/many/tolvane"/f????); }
+many_floor() { cmd=("${pin_small[@]}" "$floor" deflate-many "$work/many/floor"/f????); }
+many_tolvane() { cmd=("${pin_small[@]}" "$tolvane" zip -f "$work/many/tolvane"/f????); }
 declare -A many_times=()
 name=many
-for ((round = 0; round < runs; round++)); do
+many_load=$(load_now)
+for ((round = 0; round < many_rounds; round++)); do
   for tool in floor tolvane; do
     rm -f "$work/many/$tool"/*.raw "$work/many/$tool"/*.zip
     timed "many_$tool"
@@ -418,6 +430,7 @@ many_ratio=$(ratio "$many_tolvane_s" "$many_floor_s")
 printf '\n== %d small files (%s bytes) in one call: floor %.3f s, tolvane %.3f s: %s x\n' \
   "$many_count" "$(du -cb "$work/many/src" | tail -n 1 | cut -f 1)" "$many_floor_s" \
   "$many_tolvane_s" "$many_ratio"
+echo "   $many_rounds rounds on $(pinned_to), medians; load $many_load before, $(load_now) after"
 
 # --- many small archives in one call --------------------------------------------------------
 # The archives Tolvane made of the many files just above, each unzipped beside itself; the floor
@@ -434,12 +447,13 @@ for tool in "${unzippers_many[@]}"; do
     ln "$work/many/tolvane"/*.zip "$work/many/unzip-$tool/"
   fi
 done
-unmany_floor() { cmd=("$floor" inflate-many "$dir"/f????.raw); }
-unmany_tolvane() { cmd=("$tolvane" unzip "$dir"/f????.zip); }
-unmany_infozip() { cmd=(unzip -q -o "$dir/*.zip" -d "$dir"); }
-unmany_7z() { cmd=(7z x -y -bd -bso0 -bsp0 "-o$dir" "$dir/*.zip"); }
+unmany_floor() { cmd=("${pin_small[@]}" "$floor" inflate-many "$dir"/f????.raw); }
+unmany_tolvane() { cmd=("${pin_small[@]}" "$tolvane" unzip "$dir"/f????.zip); }
+unmany_infozip() { cmd=("${pin_small[@]}" unzip -q -o "$dir/*.zip" -d "$dir"); }
+unmany_7z() { cmd=("${pin_small[@]}" 7z x -y -bd -bso0 -bsp0 "-o$dir" "$dir/*.zip"); }
 declare -A unmany_times=() unmany_ratio=()
-for ((round = 0; round < runs; round++)); do
+unmany_load=$(load_now)
+for ((round = 0; round < many_rounds; round++)); do
   for tool in "${unzippers_many[@]}"; do
     dir=$work/many/unzip-$tool
     rm -f "$dir"/f????
@@ -456,6 +470,7 @@ done
 # shellcheck disable=SC2086
 unmany_floor_s=$(median ${unmany_times[floor]})
 printf '\n== %d small archives in one call, unzipped (floor: their deflate data inflated)\n' "$many_count"
+echo "   $many_rounds rounds on $(pinned_to), medians; load $unmany_load before, $(load_now) after"
 printf '%-8s %9s %7s\n' tool "ms" "/floor"
 for tool in "${unzippers_many[@]}"; do
   # shellcheck disable=SC2086
