@@ -73,9 +73,17 @@ run() {
   local tool=$1 threads=$2 input=$3 dir=$work/$1-$2-$3 cmd
   local pin=(taskset -c "0-$((threads - 1))")
   mkdir -p "$dir"
+  # The previous round's output goes first: Tolvane flushes a file it replaces before the
+  # rename, which the peers do not, and every round makes a new file.
   case $tool in
-    tolvane | pigz) ln -f "$work/$input" "$dir/$input" ;;
-    *) ln -f "$work/archive/$input.zip" "$dir/$input.zip" ;;
+    tolvane | pigz)
+      ln -f "$work/$input" "$dir/$input"
+      rm -f "$dir/$input.zip" "$dir/$input.gz"
+      ;;
+    *)
+      ln -f "$work/archive/$input.zip" "$dir/$input.zip"
+      rm -f "$dir/$input"
+      ;;
   esac
   case $tool in
     tolvane) cmd=("${pin[@]}" "$tolvane" zip -fq -j "$threads" "$dir/$input") ;;
