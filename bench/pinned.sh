@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times Tolvane against a peer on the same processors (taskset), the two interleaved round by
 # round: `tolvane zip -j N` against `pigz -9 -p N` on N processors, and `tolvane unzip` of the
-# large inputs against `bsdtar -x` on one. Prints each one's median wall and CPU time, how many
+# large inputs against `bsdtar -x` on one. Each round pins both to the N processors that were
+# idlest in the half second before it, since on a shared machine others' work gathers on some. Prints each one's median wall and CPU time, how many
 # processors it kept busy (CPU time over wall time) and every round's wall time, with the load
 # average sampled before each round: on a shared machine the wall times mean only as much as the
 # load beside them allows.
@@ -67,11 +68,19 @@ for input in $inputs; do
 done
 
 load() { cut -d ' ' -f 1 /proc/loadavg; }
-# run TOOL THREADS INPUT: one pinned zip, or with TOOL unzip-tolvane or unzip-bsdtar one
-# pinned extraction of the input's archive; sets wall and cpu (seconds).
+# idlest N: the N processors with the most idle time over half a second, as a taskset list.
+idlest() {
+  { grep '^cpu[0-9]' /proc/stat; sleep 0.5; grep '^cpu[0-9]' /proc/stat; } | awk '
+    { idle = $5 + $6; total = 0; for (i = 2; i <= NF; i++) total += $i
+      if ($1 in total0) print (idle - idle0[$1]) / (total - total0[$1] + 1), substr($1, 4)
+      else { total0[$1] = total; idle0[$1] = idle } }' |
+    sort -gr | head -n "$1" | cut -d ' ' -f 2 | sort -n | paste -sd ,
+}
+# run TOOL THREADS INPUT: one zip pinned to $pinned_to, or with TOOL unzip-tolvane or unzip-bsdtar
+# one pinned extraction of the input's archive; sets wall and cpu (seconds).
 run() {
   local tool=$1 threads=$2 input=$3 dir=$work/$1-$2-$3 cmd
-  local pin=(taskset -c "0-$((threads - 1))")
+  local pin=(taskset -c "$pinned_to")
   mkdir -p "$dir"
   # The previous round's output goes first: Tolvane flushes a file it replaces before the
   # rename, which the peers do not, and every round makes a new file.
@@ -112,6 +121,7 @@ if [ $zip_part = 1 ]; then
         # The tool that goes first alternates, so that neither always follows the other's writes.
         order=(tolvane pigz)
         [ $((round % 2)) = 1 ] || order=(pigz tolvane)
+        pinned_to=$(idlest "$threads")
         for tool in "${order[@]}"; do
           run "$tool" "$threads" "$input"
           walls[$tool $threads]+=" $wall"
@@ -166,6 +176,7 @@ if [ $unzip_part = 1 ]; then
       loads+=("$(load)")
       order=(unzip-tolvane unzip-bsdtar)
       [ $((round % 2)) = 1 ] || order=(unzip-bsdtar unzip-tolvane)
+      pinned_to=$(idlest 1)
       for tool in "${order[@]}"; do
         run "$tool" 1 "$input"
         walls[$tool]+=" $wall"
