@@ -7,13 +7,18 @@
 # average sampled before each round: on a shared machine the wall times mean only as much as the
 # load beside them allows.
 #
+# With --count, callgrind also counts the instructions of both zips on two threads and of both
+# unzips, on a slice of each input: they do not move with the load.
+#
 # Usage: bench/pinned.sh [--build DIR] [--rounds N] [--threads "2 4 5 15"]
-#                        [--inputs "text binary compressed"] [--zip-only | --unzip-only] [--quick]
+#                        [--inputs "text binary compressed"] [--zip-only | --unzip-only]
+#                        [--count | --count-only] [--quick]
 #   --build DIR   build tree holding app/tolvane (default: ROOT/build)
 #   --rounds N    interleaved rounds per tool and thread count (default 5)
 #   --threads L   thread counts of the parallel zip (default: 2 4 5 and every processor)
 #   --inputs L    of text (100 MiB of documentation), binary (the largest shared library) and
 #                 compressed (32 MiB of compressed files; unzipped only)
+#   --count       the instruction counts too (valgrind; some minutes); --count-only: only them
 #   --quick       small inputs and one round: keeps the script working, measures nothing
 # Exits 1 when a tool fails or an archive does not extract to its input, 77 when a program is
 # missing.
@@ -28,6 +33,7 @@ inputs="text binary compressed"
 quick=0
 zip_part=1
 unzip_part=1
+count=0
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
@@ -36,8 +42,10 @@ while [ $# -gt 0 ]; do
     --inputs) inputs=$2; shift 2 ;;
     --zip-only) unzip_part=0; shift ;;
     --unzip-only) zip_part=0; shift ;;
+    --count) count=1; shift ;;
+    --count-only) count=1 zip_part=0 unzip_part=0; shift ;;
     --quick) quick=1; rounds=1; shift ;;
-    *) sed -n '8,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '11,24p' "$0" >&2; exit 2 ;;
   esac
 done
 tolvane=$build/app/tolvane
@@ -199,6 +207,39 @@ if [ $unzip_part = 1 ]; then
     b=$(median ${walls[unzip-bsdtar]})
     printf '%-14s %8s\n' "t/bsdtar" "$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.3f", t / b }')"
     unset walls cpus
+  done
+fi
+
+# instructions COMMAND...: what callgrind counts in the command and every thread it starts.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" >/dev/null 2>"$work/callgrind" ||
+    { cat "$work/callgrind" >&2; exit 1; }
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind"
+}
+if [ $count = 1 ]; then
+  command -v valgrind >/dev/null || { echo "pinned.sh: no valgrind" >&2; exit 77; }
+  zip_slice=$((8 << 20)) unzip_slice=$((32 << 20))
+  [ $quick = 0 ] || zip_slice=$((256 << 10)) unzip_slice=$((256 << 10))
+  printf '\n== instructions (callgrind): zip on 2 threads of the first %d KiB, unzip of the first %d KiB\n' \
+    $((zip_slice >> 10)) $((unzip_slice >> 10))
+  printf '%-11s %12s %12s %7s | %12s %12s %7s\n' input "tolvane -j 2" "pigz -p 2" ratio \
+    "unzip" bsdtar ratio
+  for input in $inputs; do
+    dir=$work/count-$input
+    mkdir -p "$dir"
+    head -c "$zip_slice" "$work/$input" >"$dir/zip"
+    z=$(instructions "$tolvane" zip -fq -j 2 "$dir/zip")
+    p=$(instructions pigz -9 -k -f -p 2 "$dir/zip")
+    head -c "$unzip_slice" "$work/$input" >"$dir/data"
+    "$tolvane" zip -fq -j 1 "$dir/data"
+    mv "$dir/data" "$dir/data.source"
+    u=$(instructions "$tolvane" unzip -fq "$dir/data.zip")
+    rm "$dir/data"
+    b=$(instructions bsdtar -xf "$dir/data.zip" -C "$dir")
+    cmp -s "$dir/data" "$dir/data.source" || { echo "pinned.sh: bsdtar extracted wrongly" >&2; exit 1; }
+    printf '%-11s %12s %12s %7s | %12s %12s %7s\n' "$input" "$z" "$p" \
+      "$(awk -v a="$z" -v b="$p" 'BEGIN { printf "%.4f", a / b }')" "$u" "$b" \
+      "$(awk -v a="$u" -v b="$b" 'BEGIN { printf "%.4f", a / b }')"
   done
 fi
 echo "load after: $(load)"
