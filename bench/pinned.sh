@@ -2,10 +2,11 @@
 # Times Tolvane against a peer on the same processors (taskset), the two interleaved round by
 # round: `tolvane zip -j N` against `pigz -9 -p N` on N processors, and `tolvane unzip` of the
 # large inputs against `bsdtar -x` on one. Each round pins both to the N processors that were
-# idlest in the half second before it, since on a shared machine others' work gathers on some. Prints each one's median wall and CPU time, how many
-# processors it kept busy (CPU time over wall time) and every round's wall time, with the load
-# average sampled before each round: on a shared machine the wall times mean only as much as the
-# load beside them allows.
+# idlest in the half second before it, since on a shared machine others' work gathers on some.
+# Prints each one's median wall and CPU time, how many processors it kept busy (CPU time over
+# wall time) and every round's wall time, with the load average sampled before each round, and
+# the median of the rounds' ratios beside the ratio of the medians: on a shared machine the wall
+# times mean only as much as the load beside them allows.
 #
 # With --count, callgrind also counts the instructions of both zips on two threads and of both
 # unzips, on a slice of each input: they do not move with the load.
@@ -115,6 +116,16 @@ run() {
   cpu=$(awk '{ printf "%.3f", $1 + $2 }' "$work/cpu")
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# paired "A" "B": the median over the rounds of A's time over B's, the two lists in round order.
+# Both of a round ran on the same processors one after the other, so that the ratio of a round
+# holds where its two times both moved with the load.
+paired() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    n = split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= n; i++) r[i] = x[i] / y[i]
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
+    printf "%.3f", r[int((n + 1) / 2)] }'
+}
 
 echo "pinned: $rounds round(s), $(nproc) CPUs; $(date -u +%FT%TZ)"
 if [ $zip_part = 1 ]; then
@@ -165,7 +176,9 @@ if [ $zip_part = 1 ]; then
       t=$(median ${walls[tolvane $threads]})
       # shellcheck disable=SC2086
       p=$(median ${walls[pigz $threads]})
-      printf '%7s %-8s %8s\n' "" "t/pigz" "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.3f", t / p }')"
+      printf '%7s %-8s %8s  (the rounds: %s)\n' "" "t/pigz" \
+        "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.3f", t / p }')" \
+        "$(paired "${walls[tolvane $threads]}" "${walls[pigz $threads]}")"
     done
     unset walls cpus
   done
@@ -205,7 +218,9 @@ if [ $unzip_part = 1 ]; then
     t=$(median ${walls[unzip-tolvane]})
     # shellcheck disable=SC2086
     b=$(median ${walls[unzip-bsdtar]})
-    printf '%-14s %8s\n' "t/bsdtar" "$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.3f", t / b }')"
+    printf '%-14s %8s  (the rounds: %s)\n' "t/bsdtar" \
+      "$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.3f", t / b }')" \
+      "$(paired "${walls[unzip-tolvane]}" "${walls[unzip-bsdtar]}")"
     unset walls cpus
   done
 fi
