@@ -3,6 +3,7 @@
 # cases the Win32 suite (tests/win32) holds for the Win32 backend.
 set(app_test_sources
   archive_naming_test.cpp
+  archive_walk_reads_test.cpp
   failure_message_test.cpp
   progress_line_test.cpp)
 set(app_test_posix_sources
