@@ -19,6 +19,7 @@
 #include "app/command_line/terminal_question.h"
 #include "app/commands/archive_listing.h"
 #include "app/commands/archive_test.h"
+#include "app/commands/extract_all_command.h"
 #include "app/commands/failure_message.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
@@ -50,6 +51,12 @@ constexpr const char* kUsage =
     "                                               dir/report.zip\n"
     "       tolvane unzip [-f] [-q] [--] ARCHIVE...  extract the first entry of each ARCHIVE\n"
     "                                               into the archive's folder\n"
+    "       tolvane unzip --all [-d DIR] [-f] [-q] [--] ARCHIVE...\n"
+    "                                               extract every entry of each ARCHIVE: into\n"
+    "                                               DIR, else into a new folder beside it named\n"
+    "                                               after it when it holds several top-level\n"
+    "                                               names (pack.zip: pack/, pack (2)/ ...), else\n"
+    "                                               beside it; unsafe entries are skipped\n"
     "       tolvane list [--] ARCHIVE...             list the entries of each ARCHIVE: size,\n"
     "                                               compressed size, date, time and name\n"
     "       tolvane test [-q] [--] ARCHIVE...        read every entry of each ARCHIVE through\n"
@@ -64,6 +71,10 @@ constexpr const char* kUsage =
     "                command asks on a terminal, and elsewhere keeps the file and fails for it\n"
     "  -q, --quiet   print nothing but failures and questions, and no progress line\n"
     "  --            end the options: later words are names, even when they begin with '-'\n"
+    "Options of unzip:\n"
+    "  --all         extract every entry, not only the first\n"
+    "  -d, --directory DIR  with --all, extract into DIR; a missing DIR is made when its\n"
+    "                parent exists\n"
     "Options of zip:\n"
     "  -j, --jobs N  deflate files of 32 KiB and more on up to N threads, 0 for one per\n"
     "                processor (default: one per processor, as many as fit in 32 MiB); -j 1\n"
@@ -116,6 +127,48 @@ void UnzipNamedArchive(const CString& archive, CProgressObserver* progress,
     if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
     throw;
   }
+}
+
+// "1 file", "2 files".
+std::string Counted(uint64_t count, const char* one, const char* many = nullptr) {
+  return std::to_string(count) + " " +
+         (count == 1        ? one
+          : many != nullptr ? many
+                            : std::string(one) + "s");
+}
+
+// Extracts every entry of archive: each skipped entry's message on err, then, unless quiet, a
+// line on out saying how many entries went where. Answers the failure status when an entry
+// was skipped or the walk ended early.
+int UnzipAllOfNamedArchive(const CString& archive, const CommandLineOptions& options,
+                           std::FILE* out, std::FILE* err, std::optional<CProgressLine>& progress,
+                           CReplaceQuestion* question) {
+  UnzipAllOutcome outcome;
+  try {
+    outcome =
+        UnzipAllEntries(archive, options.directory, progress ? &*progress : nullptr, question);
+  } catch (CZipException* error) {
+    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
+    throw;
+  }
+  if (progress) progress->Erase();
+  for (const SkippedEntry& skipped : outcome.skipped) {
+    std::fprintf(err, "tolvane: %s\n", skipped.message.c_str());
+  }
+  if (!outcome.failure.empty()) std::fprintf(err, "tolvane: %s\n", outcome.failure.c_str());
+  if (!options.quiet) {
+    std::string line = PrintableText(archive.str()) + ": " + Counted(outcome.files, "file");
+    if (outcome.folders > 0) line += " and " + Counted(outcome.folders, "folder");
+    line += " extracted into " +
+            (outcome.target.IsEmpty() ? std::string("./") : PrintableText(outcome.target.str()));
+    if (!outcome.skipped.empty()) {
+      line += "; " + std::to_string(outcome.skipped.size()) + " of " +
+              Counted(outcome.entries, "entry", "entries") + " skipped";
+    }
+    line += outcome.failure.empty() ? "." : "; the rest was not read.";
+    std::fprintf(out, "%s\n", line.c_str());
+  }
+  return outcome.skipped.empty() && outcome.failure.empty() ? kExitSuccess : kExitFailure;
 }
 
 // Lists archive on out, under a line that names it when several archives are listed.
@@ -236,6 +289,8 @@ int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
         ListNamedArchive(operand, count > 1, out);
       } else if (command == "test") {
         tested = TestNamedArchive(operand, options.quiet, out, err, observer);
+      } else if (options.all) {
+        tested = UnzipAllOfNamedArchive(operand, options, out, err, progress, asked);
       } else {
         UnzipNamedArchive(operand, observer, asked);
       }
@@ -258,6 +313,15 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
     return ReportUsageError(err, options.command == "zip"
                                      ? std::string("zip needs at least one file")
                                      : options.command + " needs at least one archive");
+  }
+  if (options.all && options.command != "unzip") {
+    return ReportUsageError(err, "option '--all' goes with unzip");
+  }
+  if (!options.directory.IsEmpty() && !options.all) {
+    return ReportUsageError(err, "option '-d' ('--directory') goes with 'unzip --all'");
+  }
+  if (options.all && options.desktop) {
+    return ReportUsageError(err, "option '--all' does not go with the desktop's forms");
   }
   const bool readsOnly = options.command == "list" || options.command == "test";
   if (readsOnly && options.desktop) {

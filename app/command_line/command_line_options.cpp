@@ -37,6 +37,12 @@ std::string SetJobs(CommandLineOptions& options, const std::string& value) {
   return std::string();
 }
 
+std::string SetDirectory(CommandLineOptions& options, const std::string& value) {
+  if (value.empty()) return "option '-d' ('--directory') needs a folder";
+  options.directory = CString(value);
+  return std::string();
+}
+
 // One row per option: a new option is one more row and its field in CommandLineOptions.
 const OptionRow kOptions[] = {
     {'h', "help", false, SetFlag<&CommandLineOptions::help>},
@@ -45,6 +51,8 @@ const OptionRow kOptions[] = {
     {'f', "force", false, SetFlag<&CommandLineOptions::force>},
     {'j', "jobs", true, SetJobs},
     {'\0', "desktop", false, SetFlag<&CommandLineOptions::desktop>},
+    {'\0', "all", false, SetFlag<&CommandLineOptions::all>},
+    {'d', "directory", true, SetDirectory},
 };
 
 const OptionRow* FindShort(char name) {

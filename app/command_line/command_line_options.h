@@ -16,6 +16,9 @@ struct CommandLineOptions {
   // Zip's deflate threads (-j, --jobs): 0 for one per processor; none given: the default.
   std::optional<unsigned> jobs;
   bool desktop = false;  // outcomes in message boxes, as when a file manager starts the program
+  bool all = false;      // unzip extracts every entry, not the first alone (--all)
+  // The folder unzip --all extracts into (-d, --directory); empty: the rule of the archive's.
+  CString directory;
   // The first operand: "zip", "unzip", "list", "test", or empty when there is none.
   std::string command;
   // The operands after the command.

@@ -14,9 +14,9 @@
 // An entry that was not extracted, and why.
 struct SkippedEntry {
   CString name;  // the entry's name as the archive stores it (EntryNameText)
-  // One line for the user, naming the archive as given and the entry, for example
-  // 'pack.zip: entry "../x" leads outside the target folder; skipped.' or
-  // 'pack.zip: entry "a.txt": pack/a.txt exists; skipped.'. Control bytes and bytes outside
+  // One line for the user (EntryFailureMessage), naming the archive as given and the entry, or
+  // the file the entry was to give: for example 'pack.zip: entry "../x" leads outside the target
+  // folder.' or 'pack/a.txt: already exists; not replaced.'. Control bytes and bytes outside
   // well-formed UTF-8 are shown as \xHH (PrintableText).
   std::string message;
 };
@@ -41,11 +41,11 @@ struct UnzipAllOutcome {
 // into one target folder:
 // - with targetFolder given (-d; the folder as the user named it, links in it followed as named),
 //   into that folder, which is made when it is missing and its parent exists, as unzip -d does;
-// - else, when the entries' names begin with more than one top-level name (or a file stands
-//   alone at the top), into a new folder beside the archive named after it: the archive's name
-//   cut at its first '.' ("pack" for pack.tar.zip; "pack (2)", "pack (3)" ... when the name is
-//   taken), always made by this command, never an existing one reused;
-// - else (every entry inside one top-level folder) beside the archive.
+// - else, when the entries' names begin with more than one top-level name, into a new folder
+//   beside the archive named after it: the archive's name cut at its first '.' that does not
+//   start it ("pack" for pack.tar.zip; "pack (2)", "pack (3)" ... when something has the name),
+//   always made by this command, never an existing one reused;
+// - else (every entry is, or is inside, one top-level name) beside the archive.
 // Every name is resolved inside that folder byte for byte ('\' separates as '/' does, "." and
 // ".." resolved; names from code page 437 or the Unicode Path field), and a folder on the way is
 // made, and then held, inside the one before by handle (CFolder::CreateBelow), never through a

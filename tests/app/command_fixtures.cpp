@@ -27,7 +27,8 @@ bool IsSymbolicLink(const std::string& path) {
 std::vector<std::string> TreeOf(const std::string& root) {
   std::vector<std::string> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string path = std::filesystem::relative(entry.path(), root).string();
+    // Lexically: relative() would resolve a link, which is listed under its own name.
+    std::string path = entry.path().lexically_relative(root).string();
     if (entry.is_directory() && !entry.is_symlink()) path += "/";
     paths.push_back(path);
   }

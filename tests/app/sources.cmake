@@ -13,6 +13,7 @@ set(app_test_posix_sources
   command_line_terminal_test.cpp
   command_line_test.cpp
   concurrent_zip_test.cpp
+  extract_all_command_test.cpp
   folder_swap.cpp
   no_clobber_test.cpp
   planted_name_test.cpp
