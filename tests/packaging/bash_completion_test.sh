@@ -29,7 +29,9 @@ expect() {
 expect "list test unzip zip" tolvane ""
 expect "unzip" tolvane u
 expect "--quiet" tolvane --q
-expect "--desktop" tolvane --desktop zip --d
+expect "--desktop" tolvane --desktop zip --de
+expect "--desktop --directory" tolvane --d
+expect "--all" tolvane unzip --a
 expect "-c.zip a.zip sub" tolvane unzip ""
 expect "-c.zip a.zip sub" tolvane list ""
 expect "-c.zip a.zip sub" tolvane -q test ""
@@ -38,7 +40,7 @@ expect "-c.zip" tolvane zip -- -
 expect "-c.zip a.zip sub" tolvane -q unzip b.txt ""
 expect "--force" tolvane zip --fo
 expect "--jobs" tolvane --j
-expect "-- --desktop --force --help --jobs --quiet --version -f -h -j -q" tolvane -
+expect "-- --all --desktop --directory --force --help --jobs --quiet --version -d -f -h -j -q" tolvane -
 expect "0 1 2 4 8" tolvane zip -j ""
 expect "4" tolvane --jobs 4
 # After an option and its value come the commands, then the command's files.
@@ -47,3 +49,8 @@ expect "list test unzip zip" tolvane -qj 4 ""
 expect "list test unzip zip" tolvane --jobs 2 -f ""
 expect "-c.zip a.zip b.txt sub" tolvane -j 4 zip ""
 expect "-c.zip a.zip sub" tolvane -f --jobs 1 unzip ""
+# The value of -d is a folder; after it come the archives.
+expect "sub" tolvane unzip --all -d ""
+expect "sub" tolvane unzip --all --directory ""
+expect "-c.zip a.zip sub" tolvane unzip --all -d sub ""
+expect "-c.zip a.zip sub" tolvane -d sub unzip --all ""
