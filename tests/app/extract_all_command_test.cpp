@@ -361,17 +361,21 @@ TEST(UnzipAllEntries, ADeflateBombIsBoundedByTheStoredSize) {
   }
 }
 
-// 100 000 entries in 100 folders, a folder's entries together as archivers write them: every one
-// extracted.
+// 100 000 entries: 20 000 files in 100 folders, a folder's entries together as archivers write
+// them, and then each name four times more: every file extracted once, with the first entry's
+// data, and every later entry of a name reported, however many names came before.
 TEST(UnzipAllEntries, AHundredThousandEntries) {
   constexpr int kEntries = 100000;
+  constexpr int kFiles = 20000;
+  const auto nameOf = [](int k) {
+    return "d" + std::to_string(k % kFiles / 200) + "/f" + std::to_string(k % kFiles);
+  };
   ScratchFolder folder;
   std::vector<EntryBytes> bytes;
   bytes.reserve(kEntries);
   for (int k = 0; k < kEntries; ++k) {
-    const std::string name = "d" + std::to_string(k / 1000) + "/f" + std::to_string(k);
     EntryBytes entry;
-    entry.record = MakeEntry(name, std::to_string(k), 0, &entry.compressed);
+    entry.record = MakeEntry(nameOf(k), std::to_string(k), 0, &entry.compressed);
     bytes.push_back(std::move(entry));
   }
   // More entries than the end record counts: the Zip64 records count them.
@@ -390,14 +394,17 @@ TEST(UnzipAllEntries, AHundredThousandEntries) {
   WriteFileBytes(folder / "many.zip", archive);
   const UnzipAllOutcome outcome = UnzipAllEntries((folder / "many.zip").c_str(), "");
   EXPECT_EQ(outcome.entries, static_cast<uint64_t>(kEntries));
-  EXPECT_EQ(outcome.files, static_cast<uint64_t>(kEntries));
-  EXPECT_TRUE(outcome.skipped.empty());
+  EXPECT_EQ(outcome.files, static_cast<uint64_t>(kFiles));
+  ASSERT_EQ(outcome.skipped.size(), static_cast<size_t>(kEntries - kFiles));
+  for (size_t k = 0; k < outcome.skipped.size(); k += 997) {
+    EXPECT_EQ(outcome.skipped[k].name.str(), nameOf(kFiles + static_cast<int>(k)));
+    EXPECT_NE(outcome.skipped[k].message.find("gives a name that an earlier entry gave"),
+              std::string::npos);
+  }
   EXPECT_EQ(outcome.target.str(), folder / "many/");
-  const std::vector<std::string> tree = TreeOf(folder / "many");
-  EXPECT_EQ(tree.size(), static_cast<size_t>(kEntries + 100));
-  for (int k : {0, 99, 100, 54321, kEntries - 1}) {
-    const std::string name = "d" + std::to_string(k / 1000) + "/f" + std::to_string(k);
-    EXPECT_EQ(ReadFileBytes(folder / "many/" + name), std::to_string(k));
+  EXPECT_EQ(TreeOf(folder / "many").size(), static_cast<size_t>(kFiles + 100));
+  for (int k : {0, 199, 200, 12345, kFiles - 1}) {
+    EXPECT_EQ(ReadFileBytes(folder / "many/" + nameOf(k)), std::to_string(k));
   }
 }
 
@@ -470,6 +477,38 @@ TEST(UnzipAllEntries, AsksBeforeReplacingEachExistingFile) {
       EXPECT_TRUE(outcome.skipped.empty());
     }
   }
+}
+
+// What a progress display hears: one file, the archive, of every entry's bytes, and the bytes
+// done rising to that sum, skipped entries counted as done.
+class CRecordingProgress : public CProgressObserver {
+ public:
+  void BeginFile(const CString& name, uint64_t totalBytes) override {
+    begun.push_back(name.str());
+    total = totalBytes;
+  }
+  void Advance(uint64_t doneBytes) override {
+    EXPECT_GE(doneBytes, done);
+    done = doneBytes;
+  }
+  std::vector<std::string> begun;
+  uint64_t total = 0;
+  uint64_t done = 0;
+};
+
+TEST(UnzipAllEntries, ProgressCoversTheWholeArchive) {
+  ScratchFolder folder;
+  const std::string big(3u << 20, 'b');
+  WriteFileBytes(folder / "pack.zip",
+                 ArchiveBytes({{"a.txt", "aaaa"}, {"../skipped", "sss"}, {"big.bin", big}}));
+  CRecordingProgress progress;
+  const std::string archive = folder / "pack.zip";
+  const UnzipAllOutcome outcome =
+      UnzipAllEntries(archive.c_str(), (folder / "out").c_str(), &progress);
+  EXPECT_EQ(outcome.files, 2u);
+  EXPECT_EQ(progress.begun, std::vector<std::string>{archive});
+  EXPECT_EQ(progress.total, 4 + 3 + big.size());
+  EXPECT_EQ(progress.done, progress.total);
 }
 
 // A hostile user who may write the target swaps the folder d for a link to elsewhere before
