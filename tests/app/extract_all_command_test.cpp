@@ -47,6 +47,7 @@ EntryBytes BytesOf(const Entry& entry) {
 
 std::string ArchiveBytes(const std::vector<Entry>& entries) {
   std::vector<EntryBytes> bytes;
+  bytes.reserve(entries.size());
   for (const Entry& entry : entries) bytes.push_back(BytesOf(entry));
   return Join(PartsOf(bytes));
 }
@@ -549,7 +550,9 @@ TEST(UnzipAllEntries, AFolderSwappedForALinkIsNeverGoneThrough) {
     const std::vector<std::string> skipped = SkippedNames(outcome);
     for (const std::string name : {"d/a.txt", "d/e/b.txt", "c.txt"}) {
       const bool inD = name.rfind("d/", 0) == 0;
-      const bool made = PathExists(out + "/" + name) && !(inD && IsSymbolicLink(out + "/d"));
+      std::string path = out + "/";
+      path += name;
+      const bool made = PathExists(path) && !(inD && IsSymbolicLink(out + "/d"));
       const bool madeAside = inD && PathExists(out + "/d.moved/" + name.substr(2));
       const bool reported = std::find(skipped.begin(), skipped.end(), name) != skipped.end();
       EXPECT_TRUE(made || madeAside || reported) << name;

@@ -18,12 +18,12 @@ const std::vector<std::string> kArchiveFolders = {"/usr/share/java", "/usr/lib/j
                                                   "/usr/share/python-wheels", "/usr/lib/python3",
                                                   "/usr/share/maven-repo"};
 
+const std::string kCompareScript = TOLVANE_SOURCE_DIR "/tests/interop/extract_all_compare.py";
+
 TEST(ExtractAllInterop, TheMachinesArchivesExtractAsPythonExtractsThem) {
   if (!ProgramAvailable("python3")) GTEST_SKIP() << "python3 is not installed";
-  std::vector<std::string> argv = {
-      "python3",      TOLVANE_SOURCE_DIR "/tests/interop/extract_all_compare.py",
-      TOLVANE_BINARY, "--sample",
-      kSampleSize,    "--find"};
+  std::vector<std::string> argv = {"python3",  kCompareScript, TOLVANE_BINARY,
+                                   "--sample", kSampleSize,    "--find"};
   argv.insert(argv.end(), kArchiveFolders.begin(), kArchiveFolders.end());
   const ProcessResult result = RunProcess(argv, "", {"TZ=Europe/Berlin", "LC_ALL=C.UTF-8"});
   if (result.out.find("archives 0:") != std::string::npos) {
