@@ -16,6 +16,17 @@ inline uint64_t LoadLittleEndian(const unsigned char* bytes, uint32_t width) {
   return value;
 }
 
+// The 2-, 4- and 8-byte fields at offset in a record read whole into record.
+inline uint32_t ShortFieldAt(const unsigned char* record, uint32_t offset) {
+  return static_cast<uint32_t>(LoadLittleEndian(record + offset, 2));
+}
+inline uint32_t LongFieldAt(const unsigned char* record, uint32_t offset) {
+  return static_cast<uint32_t>(LoadLittleEndian(record + offset, 4));
+}
+inline uint64_t Zip64FieldAt(const unsigned char* record, uint32_t offset) {
+  return LoadLittleEndian(record + offset, 8);
+}
+
 // Stores fields one after the other from the start of a buffer that has room for them all.
 class LittleEndianWriter {
  public:

@@ -220,9 +220,7 @@ class CZipReader : public CZipFileBase {
   // The field of width bytes (at most 8) at the position, little-endian; what the file does not
   // hold reads as zeros.
   uint64_t ReadField(uint32_t width);
-  uint32_t GetShort();
   uint32_t GetLong();
-  uint64_t Zip64Value();
 
   ZipReaderStorage m_storage;
 };

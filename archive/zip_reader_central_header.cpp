@@ -17,14 +17,6 @@ using namespace zip_format;
 
 namespace {
 
-uint32_t ShortAt(const unsigned char* header, uint32_t offset) {
-  return static_cast<uint32_t>(LoadLittleEndian(header + offset, kShortFieldWidth));
-}
-
-uint32_t LongAt(const unsigned char* header, uint32_t offset) {
-  return static_cast<uint32_t>(LoadLittleEndian(header + offset, kLongFieldWidth));
-}
-
 // Copies up to size bytes of the length bytes at field into buffer, when one is given, with a
 // NUL behind them when the buffer is longer than they are.
 void CopyText(const unsigned char* field, uint32_t length, char* buffer, uint32_t size) {
@@ -61,28 +53,28 @@ void CZipReader::ReadCentralHeader(ZipEntryInfo* info, uint64_t* localHeaderOffs
   unsigned char header[kCentralHeaderSize];
   SeekArchive(m_storage.currentEntryPos);
   ReadBytes(header, kCentralHeaderSize);
-  if (LongAt(header, 0) != kCentralHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
+  if (LongFieldAt(header, 0) != kCentralHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
 
-  info->versionMadeBy = ShortAt(header, kCentralVersionMadeBy);
-  info->versionNeeded = ShortAt(header, kCentralVersionNeeded);
-  info->flag = ShortAt(header, kCentralFlag);
-  info->method = ShortAt(header, kCentralMethod);
-  info->dosDate = LongAt(header, kCentralDosTime);
-  info->crc = LongAt(header, kCentralCrc);
-  const uint32_t compressedSize = LongAt(header, kCentralCompressedSize);
-  const uint32_t uncompressedSize = LongAt(header, kCentralUncompressedSize);
+  info->versionMadeBy = ShortFieldAt(header, kCentralVersionMadeBy);
+  info->versionNeeded = ShortFieldAt(header, kCentralVersionNeeded);
+  info->flag = ShortFieldAt(header, kCentralFlag);
+  info->method = ShortFieldAt(header, kCentralMethod);
+  info->dosDate = LongFieldAt(header, kCentralDosTime);
+  info->crc = LongFieldAt(header, kCentralCrc);
+  const uint32_t compressedSize = LongFieldAt(header, kCentralCompressedSize);
+  const uint32_t uncompressedSize = LongFieldAt(header, kCentralUncompressedSize);
   info->compressedSize = compressedSize;
   info->uncompressedSize = uncompressedSize;
-  info->fileNameLength = ShortAt(header, kCentralNameLength);
-  info->extraFieldLength = ShortAt(header, kCentralExtraLength);
-  info->commentLength = ShortAt(header, kCentralCommentLength);
-  info->diskNumberStart = ShortAt(header, kCentralDiskNumberStart);
+  info->fileNameLength = ShortFieldAt(header, kCentralNameLength);
+  info->extraFieldLength = ShortFieldAt(header, kCentralExtraLength);
+  info->commentLength = ShortFieldAt(header, kCentralCommentLength);
+  info->diskNumberStart = ShortFieldAt(header, kCentralDiskNumberStart);
   // Only single-disk archives are read: an entry on another disk (or whose disk a Zip64 field
   // would name) is not in this file.
   if (info->diskNumberStart != 0) RaiseError(ZIPERR_BAD_ARCHIVE);
-  info->internalAttr = ShortAt(header, kCentralInternalAttr);
-  info->externalAttr = LongAt(header, kCentralExternalAttr);
-  const uint32_t offset = LongAt(header, kCentralLocalHeaderOffset);
+  info->internalAttr = ShortFieldAt(header, kCentralInternalAttr);
+  info->externalAttr = LongFieldAt(header, kCentralExternalAttr);
+  const uint32_t offset = LongFieldAt(header, kCentralLocalHeaderOffset);
   *localHeaderOffset = offset;
 
   // The Zip64 values, the true time and the name come from the parts behind the fixed fields,
@@ -134,9 +126,9 @@ bool CZipReader::LocalModTime(uint64_t localHeaderOffset, const std::function<ti
   unsigned char header[kLocalHeaderSize];
   SeekArchive(localHeaderOffset);
   ReadBytes(header, kLocalHeaderSize);
-  const uint32_t extraLength = ShortAt(header, kLocalExtraLength);
-  if (LongAt(header, 0) != kLocalHeaderSignature || extraLength == 0) return false;
-  m_storage.file.Seek(static_cast<int64_t>(ShortAt(header, kLocalNameLength)), CFile::current);
+  const uint32_t extraLength = ShortFieldAt(header, kLocalExtraLength);
+  if (LongFieldAt(header, 0) != kLocalHeaderSignature || extraLength == 0) return false;
+  m_storage.file.Seek(static_cast<int64_t>(ShortFieldAt(header, kLocalNameLength)), CFile::current);
   const MemoryBlock extra = ReadExtraField(extraLength);
   return ExtraFieldModTime(extra.get(), extraLength, dosTime, modTime);
 }

@@ -22,12 +22,6 @@ uint64_t CZipReader::ReadField(uint32_t width) {
   return LoadLittleEndian(bytes, width);
 }
 
-uint32_t CZipReader::GetShort() {
-  return static_cast<uint32_t>(ReadField(zip_format::kShortFieldWidth));
-}
-
 uint32_t CZipReader::GetLong() {
   return static_cast<uint32_t>(ReadField(zip_format::kLongFieldWidth));
 }
-
-uint64_t CZipReader::Zip64Value() { return ReadField(zip_format::kZip64ValueSize); }

@@ -1,5 +1,6 @@
 // CZipReader::CheckLocalHeader: the current entry's local file header compared with its
-// central directory file header, including the sizes of a local Zip64 extra field.
+// central directory file header, read with one read, including the sizes of a local Zip64 extra
+// field.
 #include "archive/extra_field.h"
 #include "archive/little_endian.h"
 #include "archive/memory_block.h"
@@ -11,20 +12,19 @@ using zip_format::kZip64Marker;
 
 uint32_t CZipReader::CheckLocalHeader() {
   const ZipEntryInfo& central = m_storage.currentInfo;
+  unsigned char header[zip_format::kLocalHeaderSize];
   SeekArchive(m_storage.currentLocalHeaderOffset);
-  const uint32_t signature = GetLong();
-  if (signature != zip_format::kLocalHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
-  GetShort();  // version needed to extract
-  const uint32_t flag = GetShort();
-  const uint32_t method = GetShort();
+  ReadBytes(header, zip_format::kLocalHeaderSize);
+  if (LongFieldAt(header, 0) != zip_format::kLocalHeaderSignature) RaiseError(ZIPERR_BAD_ARCHIVE);
+  const uint32_t flag = ShortFieldAt(header, zip_format::kLocalFlag);
+  const uint32_t method = ShortFieldAt(header, zip_format::kLocalMethod);
   if (method != central.method ||
       (method != zip_format::kMethodStored && method != zip_format::kMethodDeflated)) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  GetLong();  // last mod file time and date
-  const uint32_t crc = GetLong();
-  const uint32_t compressedSize = GetLong();
-  const uint32_t uncompressedSize = GetLong();
+  const uint32_t crc = LongFieldAt(header, zip_format::kLocalCrc);
+  const uint32_t compressedSize = LongFieldAt(header, zip_format::kLocalCompressedSize);
+  const uint32_t uncompressedSize = LongFieldAt(header, zip_format::kLocalUncompressedSize);
 
   // With sizes deferred to a data descriptor the local values are placeholders. A local size
   // holding the marker is compared once the Zip64 field behind the name can be read.
@@ -36,9 +36,9 @@ uint32_t CZipReader::CheckLocalHeader() {
        (!uncompressedMarked && uncompressedSize != central.uncompressedSize))) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  const uint32_t nameLength = GetShort();
+  const uint32_t nameLength = ShortFieldAt(header, zip_format::kLocalNameLength);
   if (nameLength != central.fileNameLength) RaiseError(ZIPERR_BAD_ARCHIVE);
-  const uint32_t extraLength = GetShort();
+  const uint32_t extraLength = ShortFieldAt(header, zip_format::kLocalExtraLength);
   if (compressedMarked || uncompressedMarked) {
     m_storage.file.Seek(nameLength, CFile::current);
     const MemoryBlock extra = ReadExtraField(extraLength);

@@ -74,18 +74,19 @@ void CZipReader::ReadDirectoryPlace() {
 }
 
 ZipEndRecordFields CZipReader::ReadEndRecord(uint64_t end) {
+  // The signature was matched by the search.
+  unsigned char record[zip_format::kEndRecordSize];
   m_storage.file.Seek(static_cast<int64_t>(end), CFile::begin);
-  GetLong();  // the signature, which the search matched
-  const uint32_t diskNumber = GetShort();
-  const uint32_t centralDirDisk = GetShort();
+  ReadBytes(record, zip_format::kEndRecordSize);
   ZipEndRecordFields fields;
-  fields.entryCount = GetShort();
-  const uint32_t totalEntries = GetShort();
-  if (totalEntries != fields.entryCount || centralDirDisk != 0 || diskNumber != 0) {
+  fields.entryCount = ShortFieldAt(record, zip_format::kEndEntriesOnDisk);
+  if (ShortFieldAt(record, zip_format::kEndTotalEntries) != fields.entryCount ||
+      ShortFieldAt(record, zip_format::kEndCentralDirDisk) != 0 ||
+      ShortFieldAt(record, zip_format::kEndDiskNumber) != 0) {
     RaiseError(ZIPERR_BAD_ARCHIVE);
   }
-  fields.centralDirSize = GetLong();
-  fields.centralDirOffset = GetLong();
+  fields.centralDirSize = LongFieldAt(record, zip_format::kEndCentralDirSize);
+  fields.centralDirOffset = LongFieldAt(record, zip_format::kEndCentralDirOffset);
   return fields;
 }
 
