@@ -4,12 +4,17 @@
 # (bench/floor.cpp). callgrind counts the instructions per file, in all and by the functions of
 # Tolvane's own sources that take the most (inclusive: a function's count holds its callees');
 # strace counts the system calls per file by name. Counts do not move with the machine's load,
-# so one run of each suffices.
+# so one run of each suffices. Zip runs on one thread (-j 1), as the floor does: the fixed cost of
+# a file, not the parallel deflate of the larger ones, is what is counted. With --perf, perf's
+# samples of one call each, pinned to one processor, give the shares of the time by object and
+# by system call (inclusive of the kernel's work for it); those move with the load and with
+# perf's own cost, the shares less than the times.
 #
-# Usage: bench/file_cost.sh [--build DIR] [--count N] [--top K]
+# Usage: bench/file_cost.sh [--build DIR] [--count N] [--top K] [--perf]
 #   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
 #   --count N    small files (default 200); per-file figures are (N files - 1 file) / (N - 1)
 #   --top K      functions listed per command (default 20)
+#   --perf       also the shares of the time (needs perf and permission to sample the kernel)
 # Exits 77 when valgrind, strace or a program is missing.
 set -euo pipefail
 export LC_ALL=C
@@ -18,12 +23,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 count=200
 top=20
+shares=0
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --count) count=$2; shift 2 ;;
     --top) top=$2; shift 2 ;;
-    *) sed -n '9,13p' "$0" >&2; exit 2 ;;
+    --perf) shares=1; shift ;;
+    *) sed -n '13,18p' "$0" >&2; exit 2 ;;
   esac
 done
 tolvane=$build/app/tolvane
@@ -31,7 +38,9 @@ floor=$build/bench/floor
 for program in "$tolvane" "$floor"; do
   [ -x "$program" ] || { echo "file_cost.sh: $program is missing; build first" >&2; exit 77; }
 done
-for tool in valgrind callgrind_annotate strace; do
+tools=(valgrind callgrind_annotate strace)
+[ "$shares" = 0 ] || tools+=(perf taskset)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "file_cost.sh: $tool is missing" >&2; exit 77; }
 done
 py=$(command -v /usr/bin/python3 || command -v python3)
@@ -67,7 +76,7 @@ prepare() {
 command_for() {
   case $1-$2 in
     floor-zip) cmd=("$floor" deflate-many "${files[@]}") ;;
-    tolvane-zip) cmd=("$tolvane" zip -q "${files[@]}") ;;
+    tolvane-zip) cmd=("$tolvane" zip -q -j 1 "${files[@]}") ;;
     floor-unzip) cmd=("$floor" inflate-many "${raws[@]}") ;;
     tolvane-unzip) cmd=("$tolvane" unzip -q "${archives[@]}") ;;
   esac
@@ -87,6 +96,27 @@ syscalls() {
   strace -f -qq -c -o "$work/strace" "${cmd[@]}" >/dev/null
   # Columns: % time, seconds, usecs/call, calls, errors (often empty), syscall.
   awk '$NF != "total" && $1 ~ /^[0-9.]+$/ { print $NF, $4 }' "$work/strace"
+}
+# time_shares TOOL KIND: "name per-cent" lines for one call on $count files, pinned to the last
+# processor: the share of each object's own samples, then of each system call's (inclusive).
+time_shares() {
+  prepare "$2" "$count"
+  command_for "$1" "$2"
+  perf record -q -e cpu-clock -F 10000 -g -o "$work/perf.data" \
+    taskset -c "$(($(nproc) - 1))" "${cmd[@]}" >/dev/null 2>&1
+  perf report -i "$work/perf.data" --no-children --sort dso --stdio -g none 2>/dev/null |
+    awk '$1 ~ /%$/ { sub(/%/, "", $1); name = $2; sub(/\.so.*$/, "", name); print name, $1 }'
+  # The kernel function that holds each call's work: the entry points themselves often do not
+  # show in the call chains.
+  perf report -i "$work/perf.data" --children --sort sym --stdio -g none 2>/dev/null |
+    awk 'BEGIN {
+        split("do_sys_openat2 openat vfs_rename renameat2 vfs_fstatat newfstatat ksys_write " \
+          "write ksys_read read chmod_common fchmod vfs_utimes utimensat __fput close " \
+          "__x64_sys_lseek lseek do_fcntl fcntl __x64_sys_execve execve " \
+          "asm_exc_page_fault page-fault", pairs, " ")
+        for (i = 1; i < length(pairs); i += 2) call[pairs[i]] = pairs[i + 1]
+      }
+      $NF in call { sub(/%/, "", $1); print call[$NF] "()", $1 }'
 }
 per_file() { awk -v a="$1" -v b="$2" -v n="$count" 'BEGIN { printf "%.0f", (a - b) / (n - 1) }'; }
 
@@ -148,4 +178,34 @@ for kind in zip unzip; do
   done
   printf '%-20s %9s %9s\n' all "$total_floor" "$total_tolvane"
   unset each one_call calls
+done
+
+[ "$shares" = 1 ] || exit 0
+for kind in zip unzip; do
+  printf '\n== %s: shares of the time of one call on %d files (perf, per cent)\n' "$kind" "$count"
+  printf '%-20s %9s %9s\n' "" floor tolvane
+  declare -A share=()
+  names=()
+  for tool in floor tolvane; do
+    while read -r name value; do
+      share[$tool $name]=$value
+      names+=("$name")
+    done < <(time_shares "$tool" "$kind")
+  done
+  # Objects first, then system calls, each by Tolvane's share, leaving out what takes less than
+  # half a per cent in both.
+  for group in objects calls; do
+    for name in $(printf '%s\n' "${names[@]}" | sort -u); do
+      case $name in
+        *')') [ "$group" = calls ] || continue ;;
+        *) [ "$group" = objects ] || continue ;;
+      esac
+      printf '%s %s\n' "${share[tolvane $name]:-0}" "$name"
+    done | sort -k 1,1gr | while read -r _ name; do
+      f=${share[floor $name]:-0} t=${share[tolvane $name]:-0}
+      awk -v f="$f" -v t="$t" 'BEGIN { exit !(f >= 0.5 || t >= 0.5) }' || continue
+      printf '%-20s %9s %9s\n' "$name" "$f" "$t"
+    done
+  done
+  unset share
 done
