@@ -72,7 +72,11 @@ void CReplacementFile::Create(uint32_t widestPermissions, CReplaceQuestion* ques
     }
   }
   try {
-    m_temporaryPath = CreateTemporaryFile(*m_in, m_file, m_name, widestPermissions);
+    // A file that appears at the name from now on is not replaced where nothing may be, so only
+    // a replacing rename has a file there to narrow the new one's permissions by.
+    const char* replaces =
+        m_renameMode == CFile::keepExisting ? nullptr : static_cast<const char*>(m_name);
+    m_temporaryPath = CreateTemporaryFile(*m_in, m_file, replaces, widestPermissions);
   } catch (CFileException* error) {
     // The cause was found for the temporary name; the user asked for destination.
     RenameFailedFile(error, error->m_strFileName, m_destination);

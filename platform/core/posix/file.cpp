@@ -94,18 +94,18 @@ bool NamesFile(int folder, const char* name, const struct stat& held) {
 int OwnFileOpenError(int error) { return error == ELOOP ? EACCES : error; }
 
 // Readies the own file open at descriptor, whose status held is, for its rename over to in
-// folder: when it replaces a regular file its data goes to the disk first, so that a crash
-// cannot leave an empty file in place of the old one; then it gets its final permissions. Answers
-// 0 or the errno.
+// folder as mode says: when it replaces a regular file its data goes to the disk first, so that
+// a crash cannot leave an empty file in place of the old one (a rename that keeps an existing
+// file replaces none); then it gets its final permissions. Answers 0 or the errno.
 int ReadyOwnFileForRename(int descriptor, const struct stat& held, int folder, const char* to,
-                          const OwnFile& own) {
+                          const OwnFile& own, CFile::RenameMode mode) {
   if (!S_ISREG(held.st_mode) || static_cast<uint64_t>(held.st_dev) != own.device ||
       static_cast<uint64_t>(held.st_ino) != own.inode) {
     return EACCES;
   }
   struct stat replaced {};
-  if (fstatat(folder, to, &replaced, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(replaced.st_mode) &&
-      fdatasync(descriptor) != 0) {
+  if (mode != CFile::keepExisting && fstatat(folder, to, &replaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(replaced.st_mode) && fdatasync(descriptor) != 0) {
     return errno;
   }
   if ((held.st_mode & 07777) != own.finalPermissions &&
@@ -142,7 +142,9 @@ int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
   struct stat held {};
   if (fault == 0 && fstat(descriptor, &held) != 0) fault = errno;
   if (fault == 0 && !NamesFile(folder, from, held)) fault = EACCES;
-  if (fault == 0 && ownFile) fault = ReadyOwnFileForRename(descriptor, held, folder, to, own);
+  if (fault == 0 && ownFile) {
+    fault = ReadyOwnFileForRename(descriptor, held, folder, to, own, mode);
+  }
   if (fault == 0) fault = InjectedFileFault(FileOperation::rename, fromPath);
   if (fault == 0) fault = RenameAs(mode, folder, from, to);
   if (fault != 0) return fault;
