@@ -19,19 +19,21 @@ std::unique_ptr<char[]> AllocateBuffer(size_t size) {
 }  // namespace
 
 uint64_t FileBuffer::LengthAfterHandingOn(uint64_t systemLength) const {
-  // Gathered bytes end at the position; they lengthen the file once handed on.
-  return m_pendingBytes > 0 ? std::max(systemLength, m_position) : systemLength;
+  // Gathered bytes lengthen the file once handed on.
+  const uint64_t gatheredEnd = m_position - m_pendingBefore + m_pendingBytes;
+  return m_pendingBytes > 0 ? std::max(systemLength, gatheredEnd) : systemLength;
 }
 
 void FileBuffer::Write(const FileChannel& channel, const char* bytes, size_t count) {
   if (m_readBytes > 0) DropBlock(channel);
-  if (m_pendingBytes + count > kWriteBufferSize) HandOn(channel);
+  if (m_pendingBefore + count > kWriteBufferSize) HandOn(channel);
   if (count >= kWriteBufferSize) {
     channel.WriteAll(bytes, count);
   } else if (count > 0) {
     if (!m_writeBuffer) m_writeBuffer = AllocateBuffer(kWriteBufferSize);
-    std::memcpy(m_writeBuffer.get() + m_pendingBytes, bytes, count);
-    m_pendingBytes += count;
+    std::memcpy(m_writeBuffer.get() + m_pendingBefore, bytes, count);
+    m_pendingBefore += count;
+    m_pendingBytes = std::max(m_pendingBytes, m_pendingBefore);
   }
   m_position += count;
 }
@@ -39,14 +41,18 @@ void FileBuffer::Write(const FileChannel& channel, const char* bytes, size_t cou
 void FileBuffer::HandOn(const FileChannel& channel) {
   if (m_pendingBytes == 0) return;
   const size_t count = m_pendingBytes;
+  const size_t behind = m_pendingBytes - m_pendingBefore;
   m_pendingBytes = 0;
+  m_pendingBefore = 0;
   channel.WriteAll(m_writeBuffer.get(), count);
+  if (behind > 0) channel.MoveBack(behind);
 }
 
 void FileBuffer::HandOnWhatGoes(const FileChannel& channel) noexcept {
   if (m_pendingBytes == 0) return;
   channel.WriteWhatGoes(m_writeBuffer.get(), m_pendingBytes);
   m_pendingBytes = 0;
+  m_pendingBefore = 0;
 }
 
 size_t FileBuffer::Read(const FileChannel& channel, char* bytes, size_t count) {
@@ -102,16 +108,24 @@ bool FileBuffer::ReadAhead(const FileChannel& channel, size_t size) {
 }
 
 bool FileBuffer::MoveInsideBlock(int64_t offset, bool fromPosition) {
-  if (m_readBytes == 0) return false;
   // The reader positions the file before each window it reads, mostly where the previous one
-  // ended: such a move stays inside the block.
-  const uint64_t blockStart = m_position - m_readUsed;
+  // ended, and the writer goes back to a header it wrote and on to where it stopped: such a
+  // move stays inside the block or among the gathered bytes.
+  const size_t before = m_readBytes > 0 ? m_readUsed : m_pendingBefore;
+  const size_t extent = m_readBytes > 0 ? m_readBytes : m_pendingBytes;
+  if (extent == 0) return false;
+  const uint64_t start = m_position - before;
   const int64_t target = fromPosition ? static_cast<int64_t>(m_position) + offset : offset;
-  if (target < 0 || static_cast<uint64_t>(target) < blockStart ||
-      static_cast<uint64_t>(target) > blockStart + m_readBytes) {
+  if (target < 0 || static_cast<uint64_t>(target) < start ||
+      static_cast<uint64_t>(target) > start + extent) {
     return false;
   }
-  m_readUsed = static_cast<size_t>(static_cast<uint64_t>(target) - blockStart);
+  const size_t inside = static_cast<size_t>(static_cast<uint64_t>(target) - start);
+  if (m_readBytes > 0) {
+    m_readUsed = inside;
+  } else {
+    m_pendingBefore = inside;
+  }
   m_position = static_cast<uint64_t>(target);
   return true;
 }

@@ -27,7 +27,8 @@ class FileChannel {
 
 // Keeps the logical position of the file: where the next Read reads and the next Write writes.
 // The system's position stands there too, except behind a read-ahead block, where it stands at
-// the block's end. Bytes are either gathered for writing or read ahead, never both at once.
+// the block's end, and behind gathered bytes, where it stands at their start. Bytes are either
+// gathered for writing or read ahead, never both at once.
 class FileBuffer {
  public:
   // Large enough that header fields written one by one and 16 KiB data pieces reach the system
@@ -47,12 +48,14 @@ class FileBuffer {
   // reports now.
   uint64_t LengthAfterHandingOn(uint64_t systemLength) const;
 
-  // Writes count bytes at the position: gathers them, handing the buffer on first when they
-  // would not fit, and writes a piece at least as large as the buffer straight through. Forgets
-  // the read-ahead block first. Throws CMemoryException when the buffer cannot be allocated.
+  // Writes count bytes at the position: gathers them (over gathered bytes where the position
+  // was moved back among them), handing the buffer on first when they would not fit, and writes
+  // a piece at least as large as the buffer straight through. Forgets the read-ahead block
+  // first. Throws CMemoryException when the buffer cannot be allocated.
   void Write(const FileChannel& channel, const char* bytes, size_t count);
-  // Hands the gathered bytes on. The buffer is empty afterwards even when this throws, so that
-  // a write error is reported once.
+  // Hands the gathered bytes on, then moves the system's position back to the logical one where
+  // that lies among them. The buffer is empty afterwards even when this throws, so that a write
+  // error is reported once.
   void HandOn(const FileChannel& channel);
   // Hands on what the system takes of the gathered bytes and drops the rest, never throwing:
   // for a file closed on the way out of an error.
@@ -64,8 +67,9 @@ class FileBuffer {
   size_t Read(const FileChannel& channel, char* bytes, size_t count);
 
   // Moves the position to offset from the start (or from the position, with fromPosition) when
-  // that lies inside the read-ahead block, and answers TRUE; answers FALSE, changing nothing,
-  // when the system's position has to move instead.
+  // that lies inside the read-ahead block or among the gathered bytes (a writer going back to
+  // fill in a header it wrote), and answers TRUE; answers FALSE, changing nothing, when the
+  // system's position has to move instead.
   bool MoveInsideBlock(int64_t offset, bool fromPosition);
   // Readies a move of the system's position: forgets the block, putting the system's position
   // back at the logical one, and takes the next small read as the first after a jump.
@@ -86,8 +90,11 @@ class FileBuffer {
   void DropBlock(const FileChannel& channel);
 
   uint64_t m_position = 0;
+  // The gathered bytes: m_pendingBytes of them, of which m_pendingBefore lie in front of the
+  // position; the system's position stands in front of the first.
   std::unique_ptr<char[]> m_writeBuffer;
   size_t m_pendingBytes = 0;
+  size_t m_pendingBefore = 0;
   // The read-ahead block: m_readBytes bytes read from the file, of which the caller has
   // m_readUsed; the system's position stands behind the block's last byte.
   std::unique_ptr<char[]> m_readBuffer;

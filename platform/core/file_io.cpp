@@ -56,12 +56,13 @@ void CFile::Write(const void* buffer, unsigned count) {
 }
 
 uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
-  Flush();
   const int fault = InjectedFileFault(FileOperation::seek, m_strFilePath);
   if (fault != 0) Fail(fault);
+  // A move among the gathered bytes keeps them: what is written there overwrites them.
   if (from != end && m_buffer.MoveInsideBlock(offset, from == current)) {
     return m_buffer.Position();
   }
+  Flush();
   m_buffer.LeaveBlock(*this);
   m_buffer.MovedTo(SeekSystem(offset, from));
   return m_buffer.Position();

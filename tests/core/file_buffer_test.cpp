@@ -148,6 +148,36 @@ TEST(FileBufferTest, MovesInsideTheBlockCostNoCallAndAWriteAfterThemPutsThePosit
   EXPECT_EQ(buffer.Position(), 724u);
 }
 
+// A writer that goes back to fill in a header it wrote, and on to where it stopped, changes the
+// gathered bytes without a call; handed on while the position stands among them, the system's
+// position is put back there, so that what is written next lands there too.
+TEST(FileBufferTest, MovesAmongTheGatheredBytesCostNoCallAndAHandOnPutsThePositionBack) {
+  FakeChannel channel;
+  FileBuffer buffer;
+  Write(buffer, channel, "HEAD....data");
+  ASSERT_TRUE(buffer.MoveInsideBlock(4, false));
+  Write(buffer, channel, "1234");
+  EXPECT_EQ(buffer.Position(), 8u);
+  EXPECT_EQ(buffer.LengthAfterHandingOn(0), 12u) << "moved back, the gathered bytes still count";
+  ASSERT_TRUE(buffer.MoveInsideBlock(12, false));
+  Write(buffer, channel, "+tail");
+  EXPECT_FALSE(buffer.MoveInsideBlock(18, false)) << "behind the gathered bytes";
+  ASSERT_TRUE(buffer.MoveInsideBlock(-1, true));
+  EXPECT_EQ(buffer.Position(), 16u);
+  EXPECT_TRUE(channel.writes.empty());
+  ASSERT_TRUE(buffer.MoveInsideBlock(0, false));
+  Write(buffer, channel, "h");
+  buffer.HandOn(channel);
+  EXPECT_EQ(channel.writes, std::vector<size_t>{17});
+  EXPECT_EQ(channel.movesBack, std::vector<size_t>{16});
+  EXPECT_EQ(channel.position(), 1u);
+  Write(buffer, channel, "e");
+  buffer.HandOn(channel);
+  EXPECT_EQ(channel.content(), "heAD1234data+tail");
+  EXPECT_EQ(buffer.Position(), 2u);
+  EXPECT_FALSE(buffer.MoveInsideBlock(1, false)) << "nothing is gathered once handed on";
+}
+
 TEST(FileBufferTest, AFailedHandOnIsReportedOnceAndAFailedReadKeepsThePosition) {
   FakeChannel channel(RandomBytes(kBlockSize));
   FileBuffer buffer;

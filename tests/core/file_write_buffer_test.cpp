@@ -189,7 +189,8 @@ struct HandOnCase {
 
 const HandOnCase kHandOns[] = {
     {"Flush", [](CFile& file) { file.Flush(); }},
-    {"Seek", [](CFile& file) { file.Seek(0, CFile::begin); }},
+    // A seek among the gathered bytes keeps them gathered; one outside them hands them on.
+    {"Seek", [](CFile& file) { file.Seek(100, CFile::begin); }},
     {"Read", [](CFile& file) { Read(file, 1); }},
     {"GetLength", [](CFile& file) { file.GetLength(); }},
     {"Close", [](CFile& file) { file.Close(); }},
