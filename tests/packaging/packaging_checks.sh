@@ -61,8 +61,69 @@ group_value() {
     inside && index($0, k "=") == 1 { print substr($0, length(k) + 2) }' "$file"
 }
 
+# The arguments a launcher gives the program of group's Exec line in file for two files, one
+# with a space in its name and one beginning with '-': GLib's reading of the line (Nemo's, and
+# the desktop entry specification's, which KIO follows too), as a stand-in tolvane on PATH
+# records them. They must be the given words and then the two paths, one argument each.
+check_exec_arguments() {
+  local file=$1 group=$2 probe=$TOLVANE_SCRATCH/exec-probe i
+  shift 2
+  rm -rf "$probe"
+  mkdir -p "$probe/bin"
+  cat >"$probe/bin/tolvane" <<'EOF'
+#!/bin/sh
+printf '%s\0' "$@" >"$RECORD.part" && mv "$RECORD.part" "$RECORD"
+EOF
+  chmod +x "$probe/bin/tolvane"
+  printf '[Desktop Entry]\nType=Application\nName=Probe\nExec=%s\n' \
+    "$(group_value "$group" Exec "$file")" >"$probe/probe.desktop"
+  desktop-file-validate "$probe/probe.desktop" ||
+    fail "$file: the Exec line of [$group] is no valid command line"
+  : >"$probe/two words.zip"
+  : >"$probe/-dash.zip"
+  RECORD=$probe/arguments PATH=$probe/bin:$PATH gio launch "$probe/probe.desktop" \
+    "$probe/two words.zip" "$probe/-dash.zip" || fail "$file: gio cannot launch [$group]"
+  for ((i = 0; i < 200; i++)); do
+    [ -e "$probe/arguments" ] && break
+    sleep 0.05
+  done
+  printf '%s\0' "$@" "$probe/two words.zip" "$probe/-dash.zip" | cmp -s - "$probe/arguments" ||
+    fail "$file: [$group] runs tolvane with: $(tr '\0' ' ' <"$probe/arguments" 2>/dev/null)"
+}
+
+# TRUE when the desktop's MIME database types path as mime or as a type derived from it, as
+# both file managers match their entries to the files chosen.
+is_of_mime_type() {
+  local path=$1 mime=$2 type
+  type=$(gio info -a standard::content-type "$path" | sed -n 's/^ *standard::content-type: //p')
+  while [ -n "$type" ]; do
+    [ "$type" = "$mime" ] && return 0
+    type=$(awk -v t="$type" '$1 == t { print $2; exit }' /usr/share/mime/subclasses)
+  done
+  return 1
+}
+
+# An entry for mime (one type, ZIP archives) offered on ZIP archives whatever their name's case,
+# on Java archives, which are ZIP archives, and on no text file or other archive.
+check_offered_on_zip_archives() {
+  local file=$1 mime=${2%;} samples=$TOLVANE_SCRATCH/mime-samples name
+  rm -rf "$samples"
+  mkdir -p "$samples"
+  for name in note.zip NOTE.ZIP classes.jar; do
+    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr("note.txt", "x")' \
+      "$samples/$name"
+    is_of_mime_type "$samples/$name" "$mime" || fail "$file: $mime leaves out $name"
+  done
+  printf 'plain text\n' >"$samples/note.txt"
+  tar -czf "$samples/note.tar.gz" -C "$samples" note.txt
+  for name in note.txt note.tar.gz; do
+    ! is_of_mime_type "$samples/$name" "$mime" || fail "$file: $mime takes in $name"
+  done
+}
+
 # A Dolphin service menu as KIO reads one (no validator knows Type=Service): a service of the
-# pop-up menu's plugin type for mime, whose one action is named name and runs exec.
+# pop-up menu's plugin type for mime, whose one action is named name and runs exec, giving
+# tolvane the words of exec before its %F and then each file.
 check_dolphin_menu() {
   local file=$1 mime=$2 name=$3 exec=$4 action
   [ "$(group_value 'Desktop Entry' Type "$file")" = Service ] || fail "$file: Type is not Service"
@@ -80,10 +141,14 @@ check_dolphin_menu() {
     fail "$file: action $action does not run '$exec'"
   [ "$(group_value "Desktop Action $action" Icon "$file")" = "$TOLVANE_APP_ID" ] ||
     fail "$file: action $action has no Tolvane icon"
+  local words
+  read -ra words <<<"${exec% %F}"
+  check_exec_arguments "$file" "Desktop Action $action" "${words[@]:1}"
 }
 
 # A Nemo action as Nemo reads one (Nemo has no validator): the [Nemo Action] group with its
-# name, command and icon, on a selection of at least one file matching selector (KEY=VALUE).
+# name, command and icon, on a selection of at least one file matching selector (KEY=VALUE);
+# the command gives tolvane the words of exec before its %F and then each file.
 check_nemo_action() {
   local file=$1 selector=$2 name=$3 exec=$4
   grep -qx '\[Nemo Action\]' "$file" || fail "$file: no [Nemo Action] group"
@@ -94,20 +159,30 @@ check_nemo_action() {
     fail "$file: Selection is not notnone"
   [ "$(group_value 'Nemo Action' "${selector%%=*}" "$file")" = "${selector#*=}" ] ||
     fail "$file: ${selector%%=*} is not ${selector#*=}"
+  local words
+  read -ra words <<<"${exec% %F}"
+  check_exec_arguments "$file" 'Nemo Action' "${words[@]:1}"
 }
 
 # The context menus of both file managers under share, each running the desktop's form of its
 # command on the files the file manager passes.
 check_file_manager_menus() {
-  local share=$1
+  local share=$1 entry file name command
   check_dolphin_menu "$share/kio/servicemenus/tolvane-zip.desktop" all/allfiles \
     "Zip with Tolvane" "tolvane --desktop zip -- %F"
-  check_dolphin_menu "$share/kio/servicemenus/tolvane-unzip.desktop" application/zip \
-    "Unzip with Tolvane" "tolvane --desktop unzip -- %F"
   check_nemo_action "$share/nemo/actions/tolvane-zip.nemo_action" "Extensions=nodirs;" \
     "Zip with Tolvane" "tolvane --desktop zip -- %F"
-  check_nemo_action "$share/nemo/actions/tolvane-unzip.nemo_action" "Mimetypes=application/zip;" \
-    "Unzip with Tolvane" "tolvane --desktop unzip -- %F"
+  for entry in "unzip:Unzip with Tolvane:unzip" "unzip-all:Extract all with Tolvane:unzip --all"; do
+    IFS=: read -r file name command <<<"$entry"
+    check_dolphin_menu "$share/kio/servicemenus/tolvane-$file.desktop" application/zip \
+      "$name" "tolvane --desktop $command -- %F"
+    check_offered_on_zip_archives "$share/kio/servicemenus/tolvane-$file.desktop" \
+      "$(group_value 'Desktop Entry' MimeType "$share/kio/servicemenus/tolvane-$file.desktop")"
+    check_nemo_action "$share/nemo/actions/tolvane-$file.nemo_action" \
+      "Mimetypes=application/zip;" "$name" "tolvane --desktop $command -- %F"
+    check_offered_on_zip_archives "$share/nemo/actions/tolvane-$file.nemo_action" \
+      "$(group_value 'Nemo Action' Mimetypes "$share/nemo/actions/tolvane-$file.nemo_action")"
+  done
 }
 
 # A manual page without warnings from mandoc or man, headed "General Commands Manual" with the
@@ -156,8 +231,10 @@ expected_installed_files() {
     echo "share/metainfo/$TOLVANE_APP_ID.metainfo.xml"
     echo share/kio/servicemenus/tolvane-zip.desktop
     echo share/kio/servicemenus/tolvane-unzip.desktop
+    echo share/kio/servicemenus/tolvane-unzip-all.desktop
     echo share/nemo/actions/tolvane-zip.nemo_action
     echo share/nemo/actions/tolvane-unzip.nemo_action
+    echo share/nemo/actions/tolvane-unzip-all.nemo_action
     echo share/bash-completion/completions/tolvane
     echo share/doc/tolvane/copyright
     echo share/doc/tolvane/changelog.Debian.gz
