@@ -17,7 +17,7 @@ CArchiverApp::~CArchiverApp() = default;
 bool CArchiverApp::InitInstance() {
   // A file manager's request: its files, without the main dialog.
   if (const CShellCommand& shell = AfxGetShellCommand(); !shell.files.empty()) {
-    m_exitStatus = RunDesktopCommand(shell.verb == "zip", shell.files);
+    m_exitStatus = RunDesktopCommand(shell.verb, shell.files);
     return false;
   }
   AfxEnableControlContainer();

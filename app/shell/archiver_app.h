@@ -10,7 +10,7 @@ class CArchiverApp : public CWinApp {
   ~CArchiverApp() override;
 
   // Runs the main dialog modally as the main window and answers FALSE, so the program ends
-  // when the dialog does. With a shell command (AfxGetShellCommand: "zip" or "unzip" and
+  // when the dialog does. With a shell command (AfxGetShellCommand: a verb of desktop_run.h and
   // files) it runs that instead, without the main dialog (RunDesktopCommand).
   bool InitInstance() override;
   // 0, or the shell command's status.

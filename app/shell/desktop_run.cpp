@@ -3,14 +3,17 @@
 #include "app/shell/desktop_run.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/commands/existing_file_exception.h"
+#include "app/commands/extract_all_command.h"
 #include "app/commands/failure_message.h"
 #include "app/commands/replace_question.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
+#include "app/shell/unzip_all_report.h"
 #include "platform/core/path.h"
 #include "platform/core/printable_text.h"
 #include "platform/ui/message_box.h"
@@ -32,6 +35,28 @@ class CBoxQuestion : public CReplaceQuestion {
     return AfxMessageBox(PrintableText(text).c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
            IDYES;
   }
+};
+
+// The question of "Extract all": asked once for an archive, at its first existing file, and
+// the answer holds for every other existing file of that archive, so that extracting an archive
+// again does not ask once for each of its files.
+class CArchiveBoxQuestion : public CReplaceQuestion {
+ public:
+  explicit CArchiveBoxQuestion(const CString& archive) : m_archive(archive) {}
+
+  bool MayReplace(const CString& path) override {
+    if (!m_answer) {
+      const std::string text = path.str() + " already exists; replace it and every other file of " +
+                               FileNameOf(m_archive) + " that exists already?";
+      m_answer = AfxMessageBox(PrintableText(text).c_str(),
+                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    }
+    return *m_answer;
+  }
+
+ private:
+  CString m_archive;
+  std::optional<bool> m_answer;
 };
 
 // Runs command; shows its failure in a message box (but for a No to the question) and answers
@@ -56,12 +81,35 @@ bool ShowFailureOf(Command command) {
   return false;
 }
 
+// Extracts every entry of each archive in turn, and shows in one box what each gave.
+int UnzipEveryEntry(const std::vector<CString>& archives) {
+  std::vector<UnzipAllResult> results;
+  for (const CString& archive : archives) {
+    UnzipAllResult& result = results.emplace_back();
+    result.archive = archive;
+    CArchiveBoxQuestion question(archive);
+    try {
+      result.outcome = UnzipAllEntries(archive, CString(), nullptr, &question);
+    } catch (CException* error) {
+      result.failure = FailureMessage(error);
+      error->Delete();
+    } catch (const std::bad_alloc&) {
+      result.failure = "out of memory.";
+    }
+  }
+  const UnzipAllBox box = ReportUnzipAll(results);
+  // The text is escaped line by line already: its line breaks are the report's own.
+  AfxMessageBox(box.text.c_str(), box.icon);
+  return AllExtracted(results) ? 0 : 1;
+}
+
 }  // namespace
 
-int RunDesktopCommand(bool zip, const std::vector<CString>& paths) {
+int RunDesktopCommand(const CString& verb, const std::vector<CString>& paths) {
+  if (verb == kUnzipAllVerb) return UnzipEveryEntry(paths);
   CBoxQuestion question;
   bool succeeded = true;
-  if (zip) {
+  if (verb == kZipVerb) {
     CZipCall call(nullptr, 1, &question);
     for (const CString& path : paths) {
       if (!ShowFailureOf([&] { call.Zip(path); })) succeeded = false;
