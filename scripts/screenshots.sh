@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots of the Linux dialog, docs/screenshots/main-dialog.png,
-# success-box.png and about-box.png: the screen of a virtual X server with the openbox window
-# manager, read from its framebuffer while the screen suite drives the real program
-# (tests/screen/dialog_screen_test.sh). Usage: screenshots.sh [BUILD_DIR]
+# success-box.png, about-box.png and the desktop's extract-all-box.png: the screen of a virtual
+# X server with the openbox window manager, read from its framebuffer while the screen suite
+# drives the real program (tests/screen/dialog_screen_test.sh). Usage: screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-screenshots}

@@ -62,6 +62,7 @@ constexpr const char* kUsage =
     "       tolvane test [-q] [--] ARCHIVE...        read every entry of each ARCHIVE through\n"
     "                                               its CRC-32 check; nothing is written\n"
     "       tolvane --desktop zip|unzip [--] FILE...\n"
+    "       tolvane --desktop unzip --all [--] ARCHIVE...\n"
     "       tolvane ARCHIVE...                      as a file manager runs them: outcomes and\n"
     "                                               questions in message boxes; this unzips\n"
     "       tolvane -h | --help                     show this help\n"
@@ -320,8 +321,9 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
   if (!options.directory.IsEmpty() && !options.all) {
     return ReportUsageError(err, "option '-d' ('--directory') goes with 'unzip --all'");
   }
-  if (options.all && options.desktop) {
-    return ReportUsageError(err, "option '--all' does not go with the desktop's forms");
+  if (!options.directory.IsEmpty() && options.desktop) {
+    return ReportUsageError(err,
+                            "option '-d' ('--directory') does not go with the desktop's forms");
   }
   const bool readsOnly = options.command == "list" || options.command == "test";
   if (readsOnly && options.desktop) {
@@ -338,7 +340,10 @@ int RunCommand(const CommandLineOptions& options, std::FILE* out, std::FILE* err
         err);
     return kExitFailure;
   }
-  return runDesktop(options.command == "zip", options.operands);
+  const DesktopCommand command = options.command == "zip" ? DesktopCommand::zip
+                                 : options.all            ? DesktopCommand::unzipAll
+                                                          : DesktopCommand::unzip;
+  return runDesktop(command, options.operands);
 }
 
 }  // namespace

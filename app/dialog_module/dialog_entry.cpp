@@ -33,7 +33,10 @@ extern "C" __attribute__((visibility("default"))) int TolvaneRunDialog(
   // window class is the application name, which the entry's StartupWMClass gives.
   AfxSetDesktopFileName(kDesktopFileName);
   if (request != nullptr) {
-    AfxSetShellCommand({request->zip != 0 ? "zip" : "unzip",
+    // The verbs of the shell's desktop run (app/shell/desktop_run.h).
+    AfxSetShellCommand({request->zip != 0          ? "zip"
+                        : request->everyEntry != 0 ? "unzip-all"
+                                                   : "unzip",
                         std::vector<CString>(request->paths, request->paths + request->pathCount)});
   }
   return AfxWinMain(argc, argv);

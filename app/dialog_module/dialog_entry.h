@@ -7,6 +7,7 @@
 // a C++ runtime of their own.
 struct DesktopRequest {
   int zip;                   // nonzero: the Zip command on all paths; 0: Unzip on each
+  int everyEntry;            // with zip 0, nonzero: every entry of each archive, in one box
   int pathCount;             // at least 1
   const char* const* paths;  // as the file manager gave them, in order
 };

@@ -12,11 +12,13 @@ char* programName = nullptr;
 
 // Qt sees the program's name alone: the file names are the request's, and one that looks like
 // a Qt option ("-style") must not be taken as one.
-int RunDesktopRequest(bool zip, const std::vector<CString>& paths) {
+int RunDesktopRequest(DesktopCommand command, const std::vector<CString>& paths) {
   std::vector<const char*> names;
   names.reserve(paths.size());
   for (const CString& path : paths) names.push_back(path);
-  const DesktopRequest request{zip ? 1 : 0, static_cast<int>(names.size()), names.data()};
+  const DesktopRequest request{command == DesktopCommand::zip ? 1 : 0,
+                               command == DesktopCommand::unzipAll ? 1 : 0,
+                               static_cast<int>(names.size()), names.data()};
   char* qtArgv[] = {programName, nullptr};
   return RunDialog(1, qtArgv, &request);
 }

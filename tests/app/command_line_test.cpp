@@ -302,6 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  UsageError("option '--force' does not go with the desktop's forms"),
                  {}},
+        // The desktop's every-entry form takes the archive's rule for where the entries go.
+        CallCase{"DirectoryDoesNotGoWithTheDesktop",
+                 {"--desktop", "unzip", "--all", "-d", "out", "p.zip"},
+                 2,
+                 "",
+                 UsageError("option '-d' ('--directory') does not go with the desktop's forms"),
+                 {}},
         // Usage errors show the arguments escaped: a name cannot retitle or clear the terminal.
         CallCase{"UsageErrorEscapesControls",
                  {"--\x1b]0;pwned\x07\x1b[2J"},

@@ -201,6 +201,7 @@ check_man_page() {
     fail "$file: footer is '$(tail -n 1 <<<"$text")', not of Tolvane $version"
   for call in 'tolvane zip [-f] [-q] [-j n] [--] file ...' \
     'tolvane unzip [-f] [-q] [--] archive ...' 'tolvane --desktop zip | unzip file ...' \
+    'tolvane --desktop unzip --all archive ...' \
     'tolvane archive ...' 'tolvane --help | -h' \
     'tolvane --version'; do
     grep -qF -- "$call" <<<"$text" || fail "$file: synopsis lacks '$call'"

@@ -2,14 +2,15 @@
 # The dialog as a user sees it: the real program on a virtual X server, with the openbox window
 # manager or with none, driven with the mouse and the keyboard (xdotool) as a user drives it:
 # Zip of a file, Unzip of a file that is no archive, the About box from the title-bar menu,
-# Cancel. Each window is read where it stands on the screen, from the X server's framebuffer
+# Cancel; then the desktop's "Extract all" of two archives, reported in one box. Each window is read where it stands on the screen, from the X server's framebuffer
 # (Xvfb -fbdir), not from the window's own buffer: every box must be painted there (more than
 # two shades, not mostly black) within a second of appearing. xwd -root is no such reading: it
 # builds its picture window by window and shows some painted windows black. Under a window
 # manager the frames must offer what the templates allow (no maximise, no resizing, a close
 # button), and the main dialog stands centred on the screen and the About box over it.
 # With TOLVANE_SCREENSHOTS set to a folder, the screen around the windows is saved there as
-# main-dialog.png, success-box.png and about-box.png (scripts/screenshots.sh).
+# main-dialog.png, success-box.png, about-box.png and extract-all-box.png
+# (scripts/screenshots.sh).
 # Usage: dialog_screen_test.sh PROGRAM openbox|none
 set -euo pipefail
 program=$1
@@ -262,4 +263,29 @@ done
 kill -0 "$program_pid" 2>/dev/null && fail "Cancel did not end the program"
 wait "$program_pid" || true
 [ "$(cat "$scratch/data/junk.zip")" = "not an archive at all" ] || fail "the failed Unzip changed junk.zip"
+
+# A file manager's "Extract all with Tolvane" on an archive of a project with entries that are
+# skipped, and on the file that is no archive: one box says what each gave.
+python3 - "$scratch/data/project.zip" <<'EOF'
+import sys, warnings, zipfile
+warnings.simplefilter("ignore")
+with zipfile.ZipFile(sys.argv[1], "w") as archive:
+    for name in ["README.md", "src/main.c", "src/util.c", "../../.bashrc", "src/main.c"]:
+        archive.writestr(name, "from " + name + "\n")
+EOF
+(cd "$scratch/data" &&
+  exec env QT_QPA_PLATFORM=xcb "$program" --desktop unzip --all -- project.zip junk.zip \
+    >"$scratch/extract.log" 2>&1) &
+extract_pid=$!
+pids+=("$extract_pid")
+box=$(window_named Tolvane)
+expect_painted "$box" "the box after Extract all"
+shoot extract-all-box.png "$box"
+close_box "$box"
+status=0
+wait "$extract_pid" || status=$?
+[ "$status" -eq 1 ] || fail "Extract all with entries skipped ended with status $status, not 1"
+[ "$(cat "$scratch/data/project/src/util.c")" = "from src/util.c" ] ||
+  fail "Extract all did not extract project.zip into project/"
+[ ! -e "$scratch/.bashrc" ] || fail "Extract all wrote outside the archive's folder"
 echo "PASS ($manager)"

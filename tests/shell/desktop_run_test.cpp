@@ -3,6 +3,7 @@
 #include "app/shell/desktop_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -202,6 +203,98 @@ TEST_F(DesktopRunTest, ARefusedFirstEntryIsNamedWithItsCause) {
                 ": the first entry \"../escape.txt\" leads outside the archive's folder; nothing "
                 "was extracted.");
   EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+}
+
+// Every entry of each archive: one box for all of them, whatever each gave.
+TEST_F(DesktopRunTest, EveryEntryOfEachArchiveIsReportedInOneBox) {
+  const std::string two = m_folder / "two.zip";
+  WriteFileBytes(two, ArchiveOfEntries({{"a.txt", "a"}, {"b.txt", "b"}}));
+  const std::string nested = m_folder / "nested.zip";
+  WriteFileBytes(nested, ArchiveOfEntries({{"tree/", ""}, {"tree/c.txt", "c"}}));
+  const std::string damaged = m_folder / "damaged.zip";
+  WriteFileBytes(damaged, "not an archive");
+  std::vector<ShownBox> shown;
+  RecordBoxes(&shown, 1);
+  EXPECT_EQ(RunThroughTheApplication(kUnzipAllVerb, {two, nested, damaged}), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Tolvane");
+  EXPECT_EQ(shown[0].text.toStdString(),
+            "Extracted 2 files from two.zip into the new folder two.\n"
+            "Extracted 1 file and 1 folder from nested.zip into its folder.\n" +
+                damaged + ": the archive is damaged or not a ZIP archive.");
+  EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(ReadFileBytes(m_folder / "two/a.txt"), "a");
+  EXPECT_EQ(ReadFileBytes(m_folder / "two/b.txt"), "b");
+  EXPECT_EQ(ReadFileBytes(m_folder / "tree/c.txt"), "c");
+}
+
+TEST_F(DesktopRunTest, EveryEntryThatIsExtractedAsItIsSaysSoWithoutAWarning) {
+  const std::string archive = m_folder / "pack.zip";
+  WriteFileBytes(archive, ArchiveOfEntries({{"pack/", ""}, {"pack/a.txt", "a"}}));
+  std::vector<ShownBox> shown;
+  RecordBoxes(&shown, 1);
+  EXPECT_EQ(RunThroughTheApplication(kUnzipAllVerb, {archive}), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Extracted 1 file and 1 folder from pack.zip into its folder.");
+  EXPECT_EQ(shown[0].icon, QMessageBox::Information);
+}
+
+// The entries skipped stand under their archive's line, the box warns, and the status is a
+// failure; the archive's path does not stand before each of them again.
+TEST_F(DesktopRunTest, EveryEntryListsTheSkippedEntriesUnderTheirArchive) {
+  const std::string archive = m_folder / "pack.zip";
+  WriteFileBytes(
+      archive,
+      ArchiveOfEntries(
+          {{"ok.txt", "ok"}, {"../escape.txt", "out"}, {"other.txt", "o"}, {"ok.txt", "again"}}));
+  std::vector<ShownBox> shown;
+  RecordBoxes(&shown, 1);
+  EXPECT_EQ(RunThroughTheApplication(kUnzipAllVerb, {archive}), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string text = shown[0].text.toStdString();
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "Extracted 2 files from pack.zip into the new folder pack; skipped 2 entries:");
+  EXPECT_EQ(text.find(archive), std::string::npos) << text;
+  EXPECT_NE(text.find("\nentry \"../escape.txt\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\nentry \"ok.txt\""), std::string::npos) << text;
+  EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(ReadFileBytes(m_folder / "pack/ok.txt"), "ok");
+  EXPECT_FALSE(PathExists(m_folder / "escape.txt"));
+}
+
+// Extracting an archive again asks once, at its first existing file, and the answer holds for
+// every other file of that archive: No keeps them all, and the box names each one kept.
+TEST_F(DesktopRunTest, EveryEntryAsksOnceAnArchiveBeforeReplacing) {
+  for (const Answer answer : {Answer::no, Answer::yes}) {
+    SCOPED_TRACE(answer == Answer::yes ? "yes" : "no");
+    ScratchFolder folder;
+    const std::string archive = folder / "pack.zip";
+    WriteFileBytes(archive, ArchiveOfEntries({{"top/a.txt", "new a"}, {"top/b.txt", "new b"}}));
+    ASSERT_EQ(mkdir((folder / "top").c_str(), 0755), 0);
+    WriteFileBytes(folder / "top/a.txt", "edited a");
+    WriteFileBytes(folder / "top/b.txt", "edited b");
+    AskedBox asked;
+    std::vector<ShownBox> shown;
+    AnswerQuestion(&asked, answer, [&] { RecordBoxes(&shown, 1); });
+    EXPECT_EQ(RunThroughTheApplication(kUnzipAllVerb, {archive}), answer == Answer::yes ? 0 : 1);
+    EXPECT_EQ(asked.text.toStdString(),
+              (folder / "top/a.txt") +
+                  " already exists; replace it and every other file of pack.zip that exists "
+                  "already?");
+    EXPECT_TRUE(asked.noIsDefault);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string kept = answer == Answer::yes ? "new " : "edited ";
+    EXPECT_EQ(ReadFileBytes(folder / "top/a.txt"), kept + "a");
+    EXPECT_EQ(ReadFileBytes(folder / "top/b.txt"), kept + "b");
+    if (answer == Answer::no) {
+      EXPECT_EQ(shown[0].text.toStdString(),
+                "Extracted nothing from pack.zip; skipped 2 entries:\n" + (folder / "top/a.txt") +
+                    ": already exists; not replaced.\n" + (folder / "top/b.txt") +
+                    ": already exists; not replaced.");
+    } else {
+      EXPECT_EQ(shown[0].text, "Extracted 2 files from pack.zip into its folder.");
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 int RunDialog(int argc, char** argv, const DesktopRequest* request) {
   if (request != nullptr) {
-    AfxSetShellCommand({request->zip != 0 ? "zip" : "unzip",
+    // The verbs of the shell's desktop run (app/shell/desktop_run.h).
+    AfxSetShellCommand({request->zip != 0          ? "zip"
+                        : request->everyEntry != 0 ? "unzip-all"
+                                                   : "unzip",
                         std::vector<CString>(request->paths, request->paths + request->pathCount)});
   }
   return AfxWinMain(argc, argv);

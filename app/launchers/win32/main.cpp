@@ -48,11 +48,13 @@ std::vector<std::string> Utf8Arguments() {
 }
 
 // Explorer's forms (a .zip opened, files sent to the program) run with message boxes.
-int RunDesktopRequest(bool zip, const std::vector<CString>& paths) {
+int RunDesktopRequest(DesktopCommand command, const std::vector<CString>& paths) {
   std::vector<const char*> names;
   names.reserve(paths.size());
   for (const CString& path : paths) names.push_back(path);
-  const DesktopRequest request{zip ? 1 : 0, static_cast<int>(names.size()), names.data()};
+  const DesktopRequest request{command == DesktopCommand::zip ? 1 : 0,
+                               command == DesktopCommand::unzipAll ? 1 : 0,
+                               static_cast<int>(names.size()), names.data()};
   return RunDialog(0, nullptr, &request);
 }
 
