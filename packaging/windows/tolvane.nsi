@@ -2,8 +2,9 @@
 ; both, that installs the 64-bit tolvane.exe on 64-bit Windows and the 32-bit one elsewhere, for
 ; every user of the machine. It adds a Start-menu shortcut, the Add/Remove Programs entry, an App
 ; Paths entry (so that "tolvane" starts from the Run box), Tolvane in "Open with" for .zip files
-; (the user's default stays theirs) and Explorer's "Zip with Tolvane" for every file and "Unzip
-; with Tolvane" for .zip files. The uninstaller takes away exactly what the installer made.
+; (the user's default stays theirs) and Explorer's "Zip with Tolvane" for every file, and "Unzip
+; with Tolvane" and "Extract all with Tolvane" for .zip files. The uninstaller takes away exactly
+; what the installer made.
 ;
 ; Defines given by the build (packaging/windows/windows_package.cmake): VERSION (four parts),
 ; PROGRAM_X64, PROGRAM_X86, ICON, LICENSE, URL, OUTFILE.
@@ -43,6 +44,7 @@ VIAddVersionKey LegalCopyright "Copyright (C) the Tolvane authors"
 !define APPLICATION_KEY "${CLASSES}\Applications\tolvane.exe"
 !define ZIP_VERB_KEY "${CLASSES}\*\shell\Tolvane.Zip"
 !define UNZIP_VERB_KEY "${CLASSES}\SystemFileAssociations\.zip\shell\Tolvane.Unzip"
+!define UNZIP_ALL_VERB_KEY "${CLASSES}\SystemFileAssociations\.zip\shell\Tolvane.UnzipAll"
 
 ; The keys the entries above go into, outermost first, each with the name of the value in the
 ; uninstall entry that notes that the installer made it: the uninstaller removes those it made
@@ -139,6 +141,9 @@ Section
   WriteRegStr HKLM "${UNZIP_VERB_KEY}" "MUIVerb" "Unzip with Tolvane"
   WriteRegStr HKLM "${UNZIP_VERB_KEY}" "Icon" "$INSTDIR\tolvane.exe,0"
   !insertmacro WriteCommand "${UNZIP_VERB_KEY}" unzip
+  WriteRegStr HKLM "${UNZIP_ALL_VERB_KEY}" "MUIVerb" "Extract all with Tolvane"
+  WriteRegStr HKLM "${UNZIP_ALL_VERB_KEY}" "Icon" "$INSTDIR\tolvane.exe,0"
+  !insertmacro WriteCommand "${UNZIP_ALL_VERB_KEY}" "unzip --all"
 
   CreateShortCut "$SMPROGRAMS\Tolvane.lnk" "$INSTDIR\tolvane.exe"
 
@@ -177,6 +182,7 @@ Section Uninstall
   DeleteRegKey HKLM "${APPLICATION_KEY}"
   DeleteRegKey HKLM "${ZIP_VERB_KEY}"
   DeleteRegKey HKLM "${UNZIP_VERB_KEY}"
+  DeleteRegKey HKLM "${UNZIP_ALL_VERB_KEY}"
   !insertmacro ForEachParentKeyInnermostFirst RemoveKeyIfMade
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 

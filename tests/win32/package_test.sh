@@ -159,7 +159,8 @@ check_install() {  # check_install WIDTH PREFIX_ARCH LOADER PROGRAM PROBE
   [ "$(query 'HKCR\Applications\tolvane.exe' FriendlyAppName)" = Tolvane ] ||
     fail "$width: 'Open with' does not name the program Tolvane"
   for row in '*\shell\Tolvane.Zip=Zip with Tolvane' \
-             'SystemFileAssociations\.zip\shell\Tolvane.Unzip=Unzip with Tolvane'; do
+             'SystemFileAssociations\.zip\shell\Tolvane.Unzip=Unzip with Tolvane' \
+             'SystemFileAssociations\.zip\shell\Tolvane.UnzipAll=Extract all with Tolvane'; do
     [ "$(query "HKCR\\${row%%=*}" MUIVerb)" = "${row#*=}" ] || fail "$width: no Explorer entry '${row#*=}'"
   done
 
@@ -188,6 +189,18 @@ check_install() {  # check_install WIDTH PREFIX_ARCH LOADER PROGRAM PROBE
     [ "$(cat "$target/first.txt" 2>/dev/null)" = "first entry" ] || fail "$width: $key did not extract first.txt"
     [ ! -e "$target/second.txt" ] || fail "$width: $key extracted more than the first entry"
   done
+  # Every entry: two names at the top, so into a new folder named after the archive.
+  local key='SystemFileAssociations\.zip\shell\Tolvane.UnzipAll' target=$work/UnzipAll
+  mkdir -p "$target"
+  two_entries "$target/two.zip"
+  shown=$("$wine" "$probe" "$key" "$(windows_path "$target/two.zip")" | tr -d '\r') ||
+    fail "$width: the command of $key failed"
+  [ "$shown" = "\"$exe\" --desktop unzip --all -- \"%1\""$'\n'"Extracted 2 files from two.zip into the new folder two." ] ||
+    fail "$width: the command of $key showed: $shown"
+  if [ "$(cat "$target/two/first.txt" 2>/dev/null)" != "first entry" ] ||
+    [ "$(cat "$target/two/second.txt" 2>/dev/null)" != "second entry" ]; then
+    fail "$width: $key did not extract both entries into two"
+  fi
 
   # The uninstaller copies itself elsewhere and returns at once: its work is awaited.
   "$wine" 'C:\Program Files\Tolvane\Uninstall.exe' /S || fail "$width: the silent uninstaller failed"
