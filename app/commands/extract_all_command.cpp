@@ -139,13 +139,15 @@ class CHeldFolders {
  public:
   explicit CHeldFolders(const CFolder& target) : m_target(target) {}
 
-  // Holds the folders of inside (relative to the target, parts separated by '/', ending with
-  // '/' or empty) and answers the last, the target itself for an empty inside. A missing one is
-  // made (CFolder::CreateBelow) and then noted in made. Throws CreateBelow's CFileException.
+  // Holds the folders of inside (relative to the target, parts separated by the platform's
+  // separators, ending with one or empty) and answers the last, the target itself for an empty
+  // inside. A missing one is made (CFolder::CreateBelow) and then noted in made. Throws
+  // CreateBelow's CFileException.
   const CFolder& Hold(const CString& inside, std::unordered_set<std::string>& made) {
     std::vector<std::string> parts;
     for (int start = 0; start < inside.GetLength();) {
-      const int slash = inside.Find('/', start);
+      int slash = FindSeparator(inside, start);
+      if (slash < 0) slash = inside.GetLength();
       parts.push_back(inside.str().substr(start, slash - start));
       start = slash + 1;
     }
@@ -178,7 +180,7 @@ class CHeldFolders {
 
 // A folder entry whose folder this command made, to be given its stored time and attributes.
 struct FolderStamp {
-  CString inside;  // relative to the target, ending with '/'
+  CString inside;  // relative to the target, ending with a separator
   CString name;    // as stored, for a failure
   time_t modified;
   uint32_t attributes;
@@ -221,11 +223,11 @@ class CEntryExtractor {
   // the deepest first: a folder whose stored mode forbids searching it keeps nothing below it
   // from being reached.
   void StampFolders() {
-    std::stable_sort(m_stamps.begin(), m_stamps.end(),
-                     [](const FolderStamp& a, const FolderStamp& b) {
-                       return std::count(a.inside.str().begin(), a.inside.str().end(), '/') >
-                              std::count(b.inside.str().begin(), b.inside.str().end(), '/');
-                     });
+    std::stable_sort(
+        m_stamps.begin(), m_stamps.end(), [](const FolderStamp& a, const FolderStamp& b) {
+          return std::count_if(a.inside.str().begin(), a.inside.str().end(), IsPathSeparator) >
+                 std::count_if(b.inside.str().begin(), b.inside.str().end(), IsPathSeparator);
+        });
     for (const FolderStamp& stamp : m_stamps) {
       try {
         CFolder folder;
@@ -287,7 +289,7 @@ class CEntryExtractor {
     const CString inside = Inside(name);
     const std::string key = PathComparisonKey(inside).str();
     RequireNewName(name, key);
-    const int slash = inside.ReverseFind('/');
+    const int slash = FindLastSeparator(inside);
     const CFolder& folder = m_held.Hold(inside.Left(slash + 1), m_made);
     CReplacementFile target(folder, inside.Mid(slash + 1), m_target.GetPath() + inside,
                             kNewFolderPermissions, m_question);
