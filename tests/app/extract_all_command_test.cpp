@@ -15,6 +15,7 @@
 #include "archive/zip_exception.h"
 #include "tests/app/command_fixtures.h"
 #include "tests/app/folder_swap.h"
+#include "tests/support/nth_file_fault.h"
 #include "tests/support/record_builder.h"
 #include "tests/support/scratch_folder.h"
 
@@ -476,6 +477,81 @@ TEST(UnzipAllEntries, AsksBeforeReplacingEachExistingFile) {
                 folder / "out/a.txt" + ": already exists; not replaced.");
     } else {
       EXPECT_TRUE(outcome.skipped.empty());
+    }
+  }
+}
+
+// Each file operation of a kind fails in turn, once or from then on (a disk that stays full):
+// no temporary file is left anywhere, a file that is there holds its entry's data, and
+// every file entry that gave no file is reported, or the command failed before it made anything.
+TEST(UnzipAllEntries, AFailingFileOperationLeavesNothingBehindAndIsReported) {
+  const std::vector<Entry> entries = {{"d/", "", kFolder},
+                                      {"d/a.txt", "aaa", kFile},
+                                      {"d/e/b.txt", "bbb", kFile},
+                                      {"c.txt", "ccc", kFile}};
+  const FileOperation kinds[] = {
+      FileOperation::open,        FileOperation::read,      FileOperation::write,
+      FileOperation::seek,        FileOperation::position,  FileOperation::length,
+      FileOperation::close,       FileOperation::rename,    FileOperation::remove,
+      FileOperation::status,      FileOperation::setStatus, FileOperation::sync,
+      FileOperation::createFolder};
+  for (const FileOperation kind : kinds) {
+    int reportedFailures = 0;
+    for (const bool keepsFailing : {false, true}) {
+      for (int call = 1;; ++call) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " call " + std::to_string(call) +
+                     (keepsFailing ? " on" : ""));
+        ASSERT_LT(call, 1000);
+        ScratchFolder folder;
+        WriteFileBytes(folder / "pack.zip", ArchiveBytes(entries));
+        const std::string out = folder / "out";
+        UnzipAllOutcome outcome;
+        CaughtFailure failure;
+        bool fired = false;
+        {
+          NthFileFault fault(
+              {.operation = kind, .failingCall = call, .keepsFailing = keepsFailing});
+          failure = CatchFailure(
+              [&] { outcome = UnzipAllEntries((folder / "pack.zip").c_str(), out.c_str()); });
+          fired = fault.Fired();
+        }
+        const std::vector<std::string> skipped = SkippedNames(outcome);
+        const std::vector<std::string> allowed = {"d/", "d/a.txt", "d/e/", "d/e/b.txt", "c.txt"};
+        if (PathExists(out)) {
+          for (const std::string& name : TreeOf(out)) {
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << name;
+          }
+        }
+        for (const Entry& entry : entries) {
+          if (entry.data.empty()) continue;
+          const std::string path = out + "/" + entry.name;
+          const bool reported =
+              std::find(skipped.begin(), skipped.end(), entry.name) != skipped.end();
+          if (PathExists(path)) {
+            EXPECT_EQ(ReadFileBytes(path), entry.data) << entry.name;
+          } else {
+            EXPECT_TRUE(failure.thrown || reported || !outcome.failure.empty()) << entry.name;
+          }
+        }
+        reportedFailures += static_cast<int>(failure.thrown || !outcome.skipped.empty() ||
+                                             !outcome.failure.empty());
+        // A failure that ends the command comes before anything is made.
+        if (failure.thrown && PathExists(out)) {
+          EXPECT_TRUE(TreeOf(out).empty());
+        }
+        if (!fired) {
+          EXPECT_FALSE(failure.thrown) << failure.message;
+          EXPECT_TRUE(outcome.skipped.empty());
+          EXPECT_EQ(outcome.files, 3u);
+          break;
+        }
+      }
+    }
+    // Every extraction opens, reads, writes, closes and renames files and makes folders.
+    if (kind == FileOperation::open || kind == FileOperation::read ||
+        kind == FileOperation::write || kind == FileOperation::close ||
+        kind == FileOperation::rename || kind == FileOperation::createFolder) {
+      EXPECT_GT(reportedFailures, 0) << static_cast<int>(kind);
     }
   }
 }
