@@ -395,11 +395,29 @@ fi
 
 # --- many small files in one call --------------------------------------------------------
 # A call takes a fraction of a second, in which the fixed cost of each file shows: every tool
-# runs pinned to the same processor, in more rounds than the large inputs, and the load before
-# and after the rounds is reported beside the medians.
+# runs pinned to the same processor, the one idlest when the tables begin, in more rounds than
+# the large inputs, and the load before and after the rounds is reported beside the medians.
+# idlest_cpu: the processor of this process's affinity that was idle the longest over a second.
+idlest_cpu() {
+  local allowed
+  allowed=$(taskset -cp $$ | sed 's/.*: //')
+  { grep '^cpu[0-9]' /proc/stat; sleep 1; grep '^cpu[0-9]' /proc/stat; } |
+    awk -v allowed="$allowed" '
+      BEGIN {
+        n = split(allowed, ranges, ",")
+        for (i = 1; i <= n; i++) {
+          m = split(ranges[i], ends, "-")
+          for (c = ends[1]; c <= (m > 1 ? ends[2] : ends[1]); c++) ok[c] = 1
+        }
+      }
+      { cpu = substr($1, 4); if (!(cpu in ok)) next
+        if (cpu in first) idle[cpu] = $5 + $6 - first[cpu]; else first[cpu] = $5 + $6 }
+      END { best = -1; for (cpu in idle) if (best < 0 || idle[cpu] > idle[best]) best = cpu
+        print best }'
+}
 pin_small=()
 if command -v taskset >/dev/null; then
-  small_cpu=$(($(nproc) - 1))
+  small_cpu=$(idlest_cpu)
   pin_small=(taskset -c "$small_cpu")
 fi
 many_rounds=$small_runs
