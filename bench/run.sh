@@ -3,6 +3,7 @@
 # the peer tools, checks Tolvane's deflate data against the floor's and its peak memory.
 #
 # Usage: bench/run.sh [--build DIR] [--corpus DIR] [--runs N] [--peers LIST] [--small-only] [--quick]
+#                     [--before DIR]
 #   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
 #   --corpus DIR folder of the Canterbury corpus files, each timed as an input (default: none,
 #                and the corpus rows are left out)
@@ -11,6 +12,8 @@
 #                one installed); the many small archives are unzipped by Info-ZIP and 7z anyway
 #   --small-only the corpus, the many small files and memory only (some 5 minutes, not 25)
 #   --quick      tiny inputs and one run: keeps the script working, measures nothing
+#   --before DIR another build tree whose tolvane zips and unzips the many small files too, in
+#                the same rounds, in a row "before": a change's effect beside its start
 # Exits 1 when a tool fails or Tolvane's output is wrong, 77 when a program is
 # missing. Missed targets are reported, not fatal: timings compare only within one run.
 # shellcheck disable=SC2317  # the command functions are called by name, through timed
@@ -23,6 +26,7 @@ corpus=
 runs=5
 quick=0
 small_only=0
+before_build=
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
@@ -31,14 +35,15 @@ while [ $# -gt 0 ]; do
     --peers) read -r -a wanted_peers <<<"$2"; shift 2 ;;
     --quick) quick=1; runs=1; shift ;;
     --small-only) small_only=1; shift ;;
-    *) sed -n '5,14p' "$0" >&2; exit 2 ;;
+    --before) before_build=$(cd "$2" && pwd); shift 2 ;;
+    *) sed -n '5,18p' "$0" >&2; exit 2 ;;
   esac
 done
 
 tolvane=$build/app/tolvane
 floor=$build/bench/floor
 py=$(command -v /usr/bin/python3 || command -v python3)
-for program in "$tolvane" "$floor"; do
+for program in "$tolvane" "$floor" ${before_build:+"$before_build/app/tolvane"}; do
   [ -x "$program" ] || { echo "run.sh: $program is missing; build first" >&2; exit 77; }
 done
 [ -n "$corpus" ] || echo "run.sh: no --corpus given: the corpus rows are left out" >&2
@@ -424,17 +429,20 @@ many_rounds=$small_runs
 load_now() { cut -d ' ' -f 1 /proc/loadavg; }
 pinned_to() { if [ ${#pin_small[@]} -gt 0 ]; then echo "processor $small_cpu"; else echo "no processor"; fi; }
 "$py" "$root/bench/gather_inputs.py" many "$work/many/src" "$many_count"
-for tool in floor tolvane; do
+many_tools=(floor tolvane)
+[ -z "$before_build" ] || many_tools+=(before)
+for tool in "${many_tools[@]}"; do
   mkdir -p "$work/many/$tool"
   ln "$work/many/src"/f* "$work/many/$tool/"
 done
 many_floor() { cmd=("${pin_small[@]}" "$floor" deflate-many "$work/many/floor"/f????); }
 many_tolvane() { cmd=("${pin_small[@]}" "$tolvane" zip -f "$work/many/tolvane"/f????); }
+many_before() { cmd=("${pin_small[@]}" "$before_build/app/tolvane" zip -f "$work/many/before"/f????); }
 declare -A many_times=()
 name=many
 many_load=$(load_now)
 for ((round = 0; round < many_rounds; round++)); do
-  for tool in floor tolvane; do
+  for tool in "${many_tools[@]}"; do
     rm -f "$work/many/$tool"/*.raw "$work/many/$tool"/*.zip
     timed "many_$tool"
     many_times[$tool]+=" $elapsed"
@@ -449,12 +457,19 @@ printf '\n== %d small files (%s bytes) in one call: floor %.3f s, tolvane %.3f s
   "$many_count" "$(du -cb "$work/many/src" | tail -n 1 | cut -f 1)" "$many_floor_s" \
   "$many_tolvane_s" "$many_ratio"
 echo "   $many_rounds rounds on $(pinned_to), medians; load $many_load before, $(load_now) after"
+if [ -n "$before_build" ]; then
+  # shellcheck disable=SC2086
+  many_before_s=$(median ${many_times[before]})
+  printf '   before (%s): %.3f s: %s x\n' "$before_build" "$many_before_s" \
+    "$(ratio "$many_before_s" "$many_floor_s")"
+fi
 
 # --- many small archives in one call --------------------------------------------------------
 # The archives Tolvane made of the many files just above, each unzipped beside itself; the floor
 # inflates their deflate data (the floor's .raw files), Info-ZIP and 7z take the archives by a
 # wildcard of their own.
 unzippers_many=(floor tolvane)
+[ -z "$before_build" ] || unzippers_many+=(before)
 command -v unzip >/dev/null && unzippers_many+=(infozip)
 command -v 7z >/dev/null && unzippers_many+=(7z)
 for tool in "${unzippers_many[@]}"; do
@@ -467,6 +482,7 @@ for tool in "${unzippers_many[@]}"; do
 done
 unmany_floor() { cmd=("${pin_small[@]}" "$floor" inflate-many "$dir"/f????.raw); }
 unmany_tolvane() { cmd=("${pin_small[@]}" "$tolvane" unzip "$dir"/f????.zip); }
+unmany_before() { cmd=("${pin_small[@]}" "$before_build/app/tolvane" unzip "$dir"/f????.zip); }
 unmany_infozip() { cmd=("${pin_small[@]}" unzip -q -o "$dir/*.zip" -d "$dir"); }
 unmany_7z() { cmd=("${pin_small[@]}" 7z x -y -bd -bso0 -bsp0 "-o$dir" "$dir/*.zip"); }
 declare -A unmany_times=() unmany_ratio=()
