@@ -17,6 +17,7 @@
 #include "archive/zip_writer.h"
 #include "platform/core/file.h"
 #include "platform/core/folder.h"
+#include "platform/core/memory.h"
 #include "platform/core/open_file.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
@@ -79,38 +80,39 @@ void WriteArchive(CFile& archive, CFile& source, const CFileVersion& before, con
   writer.Close(CString());
 }
 
-using MadeArchive = CZipCall::MadeArchive;
+using MadeArchives = CZipCall::MadeArchives;
 
-// The archive for path in this call, with the full paths of both: ArchivePathFor(path), unless
-// an earlier, different source of the call made that archive; then the first numbered name that
-// the same source made before, or that no archive of the call has and no file takes.
+// The archive for path in this call, with the full path of its source and the key of its own full
+// path in MadeArchives: ArchivePathFor(path), unless an earlier, different source of the call
+// made that archive; then the first numbered name that the same source made before, or that no
+// archive of the call has and no file takes.
 struct ArchiveInCall {
   CString path;
-  MadeArchive record;
+  std::string key;
+  CString source;
 };
-ArchiveInCall ArchivePathInCall(const CString& path, const std::vector<MadeArchive>& made,
+ArchiveInCall ArchivePathInCall(const CString& path, const MadeArchives& made,
                                 const CFolder& folder) {
   // The source and every candidate lie in folder, whose full path was found as it was opened.
-  const CString source = folder.GetFullPath() + NameOf(path);
-  CString full;
-  const auto maker = [&](const CString& candidate) -> const MadeArchive* {
-    full = folder.GetFullPath() + NameOf(candidate);
-    for (const MadeArchive& earlier : made) {
-      if (SamePath(earlier.archive, full)) return &earlier;
-    }
-    return nullptr;
+  CString source = folder.GetFullPath() + NameOf(path);
+  std::string key;
+  // The source of the archive candidate names, when this call made it.
+  const auto maker = [&](const CString& candidate) -> const CString* {
+    key = PathComparisonKey(folder.GetFullPath() + NameOf(candidate)).str();
+    const auto earlier = made.find(key);
+    return earlier != made.end() ? &earlier->second : nullptr;
   };
   CString archive = ArchivePathFor(path);
-  const MadeArchive* first = maker(archive);
-  if (first == nullptr || SamePath(first->source, source)) {
-    return {std::move(archive), {std::move(full), source}};
+  const CString* first = maker(archive);
+  if (first == nullptr || SamePath(*first, source)) {
+    return {std::move(archive), std::move(key), std::move(source)};
   }
   for (int number = 2;; ++number) {
     CString candidate = NumberedArchivePath(archive, number);
-    const MadeArchive* earlier = maker(candidate);
-    if ((earlier != nullptr && SamePath(earlier->source, source)) ||
+    const CString* earlier = maker(candidate);
+    if ((earlier != nullptr && SamePath(*earlier, source)) ||
         (earlier == nullptr && GetPathKindIn(folder, NameOf(candidate)) == PathKind::missing)) {
-      return {std::move(candidate), {std::move(full), source}};
+      return {std::move(candidate), std::move(key), std::move(source)};
     }
   }
 }
@@ -128,9 +130,9 @@ uint32_t WidestArchivePermissions(const CFile& source) {
   return status.m_mode != 0 ? (status.m_mode & 0077) | kOwnerBits : 0777;
 }
 
-// Zips path into the archive that ArchivePathInCall names beside it and answers its record.
-MadeArchive ZipFile(const CString& path, const std::vector<MadeArchive>& made, char* buffer,
-                    CProgressObserver* progress, unsigned threads, CReplaceQuestion* question) {
+// Zips path into the archive that ArchivePathInCall names beside it and records it in made.
+void ZipFile(const CString& path, MadeArchives& made, char* buffer, CProgressObserver* progress,
+             unsigned threads, CReplaceQuestion* question) {
   // The source's folder is opened once, by the path the user gave: the source, the archive's
   // name, its temporary file and the rename are all reached from that handle, so that the archive
   // lands beside the file that was read, whatever becomes of the path meanwhile.
@@ -150,16 +152,24 @@ MadeArchive ZipFile(const CString& path, const std::vector<MadeArchive>& made, c
   source.GetVersion(before);
   ArchiveInCall archive = ArchivePathInCall(path, made, folder);
   if (progress != nullptr) progress->BeginFile(path, before.size);
-  CReplacementFile replacement(folder, NameOf(archive.path), archive.path,
-                               WidestArchivePermissions(source), question);
+  // The archive is recorded before it is made, so that nothing may fail once it stands, and
+  // forgotten again when it is not made. The same source may have made it before.
+  const auto [record, added] =
+      WithMemoryException([&] { return made.try_emplace(archive.key, archive.source); });
   try {
-    WriteArchive(replacement.File(), source, before, name, buffer, progress, threads);
-    replacement.Commit();
-  } catch (CException* error) {
-    replacement.Retarget(error);
+    CReplacementFile replacement(folder, NameOf(archive.path), archive.path,
+                                 WidestArchivePermissions(source), question);
+    try {
+      WriteArchive(replacement.File(), source, before, name, buffer, progress, threads);
+      replacement.Commit();
+    } catch (CException* error) {
+      replacement.Retarget(error);
+      throw;
+    }
+  } catch (...) {
+    if (added) made.erase(record);
     throw;
   }
-  return std::move(archive.record);
 }
 
 }  // namespace
@@ -175,8 +185,5 @@ CZipCall::CZipCall(CProgressObserver* progress, unsigned threads, CReplaceQuesti
 
 void CZipCall::Zip(const CString& path) {
   char buffer[kCopyBufferSize];
-  // Everything the record of an archive needs is got before the archive is made: nothing may
-  // fail once it stands.
-  m_made.reserve(m_made.size() + 1);
-  m_made.push_back(ZipFile(path, m_made, buffer, m_progress, m_threads, m_question));
+  ZipFile(path, m_made, buffer, m_progress, m_threads, m_question);
 }

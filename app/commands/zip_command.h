@@ -3,6 +3,8 @@
 // `tolvane zip` both call ZipFiles with the selected paths.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/commands/progress_observer.h"
@@ -53,17 +55,15 @@ class CZipCall {
   // Zips path as ZipFiles does, and throws what ZipFiles throws for it.
   void Zip(const CString& path);
 
-  // An archive this call made: its full path and the full path of its source.
-  struct MadeArchive {
-    CString archive;
-    CString source;
-  };
+  // The archives this call made: the full path of each one's source, by the PathComparisonKey
+  // of the archive's full path, so that a name is looked up at once however many came before.
+  using MadeArchives = std::unordered_map<std::string, CString>;
 
  private:
   CProgressObserver* m_progress;
   unsigned m_threads;
   CReplaceQuestion* m_question;
-  std::vector<MadeArchive> m_made;
+  MadeArchives m_made;
 };
 
 // What the dialog's box and the command line say once every path of a Zip call is zipped.
