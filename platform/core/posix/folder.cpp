@@ -174,7 +174,7 @@ void CFolder::SetTimeAndAttributes(time_t modified, uint32_t attributes) {
   }
   if (fault == 0) {
     const auto wanted =
-        static_cast<mode_t>(PermissionsFor(attributes, status.st_mode, ProcessUmask()));
+        static_cast<mode_t>(PermissionsFor(attributes, status.st_mode, UmaskForNewFile()));
     if ((status.st_mode & 07777) != wanted && fchmod(folder.Get(), wanted) != 0) fault = errno;
   }
   if (fault != 0) CFileException::ThrowOsError(fault, m_strPath);

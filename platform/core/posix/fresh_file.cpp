@@ -23,15 +23,6 @@ struct UmaskSnapshot {
 };
 thread_local UmaskSnapshot snapshot;
 
-uint32_t UmaskForNewFile() {
-  if (snapshot.holders == 0) return ProcessUmask();
-  if (!snapshot.read) {
-    snapshot.umask = ProcessUmask();
-    snapshot.read = true;
-  }
-  return snapshot.umask;
-}
-
 // Completes the record of the file just created at descriptor as the program's own, with the
 // permissions it starts from: those of a new file (0666 less the umask), narrowed by those of the
 // regular file at replaces, a name in folder, and by widest. The file stays the process's own,
@@ -57,6 +48,15 @@ int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const cha
 }
 
 }  // namespace
+
+uint32_t UmaskForNewFile() {
+  if (snapshot.holders == 0) return ProcessUmask();
+  if (!snapshot.read) {
+    snapshot.umask = ProcessUmask();
+    snapshot.read = true;
+  }
+  return snapshot.umask;
+}
 
 FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFile& file,
                                  const char* replaces, uint32_t widest, CFileException* error) {

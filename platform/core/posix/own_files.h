@@ -40,3 +40,7 @@ void RemoveOwnFilesNow();
 
 // The process's umask, read without changing it.
 uint32_t ProcessUmask();
+// The umask that what the program creates now gets: the one read once for the whole of the
+// outermost CNewFileModeSnapshot this thread holds, the process's as it is now otherwise.
+// Defined beside the snapshot, in fresh_file.cpp.
+uint32_t UmaskForNewFile();
