@@ -2,7 +2,8 @@
 # Interop of the Windows program under Wine with the Linux peers, both ways: what tolvane.exe
 # writes, Info-ZIP unzip, 7z, bsdtar, Python's zipfile and the Linux tolvane extract byte for
 # byte under its non-ASCII name and with its time; what they write, tolvane.exe extracts with
-# its bytes, time and read-only attribute; hostile names are refused with nothing written.
+# its bytes, time and read-only attribute, and every entry of a tree they write; hostile names
+# are refused with nothing written.
 # Usage: interop_test.sh TOLVANE_EXE [LINUX_TOLVANE]   (WINEPREFIX set, its server running)
 set -euo pipefail
 exe=$(realpath "$1")
@@ -80,6 +81,36 @@ for tool in "${tools[@]}"; do
   if [ "$(stat -c %A "$out/$name" | cut -c3)" = w ]; then
     fail "$tool -> tolvane.exe: $out/$name kept its write permission"
   fi
+done
+
+# Every entry: a tree of folders and files, non-ASCII names among them, written by each peer,
+# comes out of tolvane.exe unzip --all as it went in, byte for byte.
+tree=$scratch/tree
+mkdir -p "$tree/docs/über" "$tree/src"
+printf 'top\n' >"$tree/README"
+printf 'inner\n' >"$tree/docs/über/straße.txt"
+head -c 50000 /dev/urandom >"$tree/src/data.bin"
+printf 'x\n' >"$tree/docs/a b.txt"
+tree_archive() {  # tree_archive TOOL ARCHIVE
+  case $1 in
+    zip) (cd "$tree" && zip -q -r -X "$2" .) ;;
+    7z) (cd "$tree" && 7z a -bd -tzip "$2" . >/dev/null) ;;
+    bsdtar) (cd "$tree" && bsdtar --format zip -cf "$2" README docs src) ;;
+    python) python3 -c 'import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for folder, _, files in os.walk(sys.argv[2]):
+        for name in files:
+            path = os.path.join(folder, name)
+            z.write(path, os.path.relpath(path, sys.argv[2]))' "$2" "$tree" ;;
+  esac
+}
+for tool in zip 7z bsdtar python; do
+  out="$scratch/all-$tool"
+  mkdir -p "$out"
+  tree_archive "$tool" "$out/tree.zip" || { fail "$tool could not write its tree"; continue; }
+  windows_tolvane unzip --all -q -d "$out/x" "$out/tree.zip" ||
+    { fail "tolvane.exe unzip --all of $tool's tree failed"; continue; }
+  diff -r "$tree" "$out/x" >/dev/null || fail "$tool -> tolvane.exe unzip --all: $(diff -r "$tree" "$out/x" | head -3)"
 done
 
 # Hostile names: refused, exit status 1, nothing beside the archive.
