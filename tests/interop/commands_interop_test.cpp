@@ -41,12 +41,21 @@ std::string LargeMixedBytes() {
   return data;
 }
 
+// A file too short for a 128 KiB block per thread: on six threads it is cut into six blocks of
+// some 16 KiB, each primed with the 32 KiB window from the two blocks before it.
+std::string ShortMixedBytes() {
+  std::string data = TextLikeBytes(100000, 7);
+  data.replace(30000, 20000, RandomBytes(20000, 7));
+  return data;
+}
+
 std::vector<SourceFile> Sources() {
   return {{"report.txt", TextLikeBytes(30000)},
           {kResume, "curriculum vitae\n"},
           {"empty.txt", ""},
           {"block.bin", RandomBytes(4096)},
-          {"large.txt", LargeMixedBytes(), {"-j", "4"}}};
+          {"large.txt", LargeMixedBytes(), {"-j", "4"}},
+          {"short.txt", ShortMixedBytes(), {"-j", "6"}}};
 }
 
 // An even time, since the DOS word keeps seconds in steps of two: 1 August 2019 09:30:14 CEST.
