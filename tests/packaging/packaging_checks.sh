@@ -63,7 +63,7 @@ group_value() {
 
 # The arguments a launcher gives the program of group's Exec line in file for two files, one
 # with a space in its name and one beginning with '-': GLib's reading of the line (Nemo's, and
-# the desktop entry specification's, which KIO follows too), as a stand-in tolvane on PATH
+# the freedesktop.org Exec rules that KIO follows too), as a stand-in tolvane on PATH
 # records them. They must be the given words and then the two paths, one argument each.
 check_exec_arguments() {
   local file=$1 group=$2 probe=$TOLVANE_SCRATCH/exec-probe i
