@@ -19,21 +19,19 @@ constexpr int kSlots = 64;
 enum SlotState : int { kFree = 0, kBusy = 1, kRecorded = 2 };
 
 // A slot's path is written only while it is busy and read by the signal handler only while it
-// is recorded, so the handler never reads a path that is being written.
-struct Slot {
-  std::atomic<int> state{kFree};
-  char path[PATH_MAX];
-  OwnFile file;
-};
-
-Slot slots[kSlots];
+// is recorded, so the handler never reads a path that is being written. The states lie apart
+// from the paths: every search reads all of them, and slots of PATH_MAX bytes each would have it
+// touch a page per slot, 64 page faults in a process that records a single file.
+std::atomic<int> states[kSlots];
+char paths[kSlots][PATH_MAX];
+OwnFile files[kSlots];
 std::mutex tableLock;
 
-Slot* FindSlot(const char* fullPath) {
-  for (Slot& slot : slots) {
-    if (slot.state.load() == kRecorded && std::strcmp(slot.path, fullPath) == 0) return &slot;
+int FindSlot(const char* fullPath) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (states[slot].load() == kRecorded && std::strcmp(paths[slot], fullPath) == 0) return slot;
   }
-  return nullptr;
+  return -1;
 }
 
 // The signals that end a program by default while it could have cleaned up: from the terminal,
@@ -96,12 +94,12 @@ bool RegisterOwnFile(const char* fullPath, const OwnFile& file) {
   static std::once_flag installed;
   std::call_once(installed, InstallInterruptCleanup);
   const std::lock_guard<std::mutex> hold(tableLock);
-  for (Slot& slot : slots) {
-    if (slot.state.load() != kFree) continue;
-    slot.state.store(kBusy);
-    std::strcpy(slot.path, fullPath);
-    slot.file = file;
-    slot.state.store(kRecorded);
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (states[slot].load() != kFree) continue;
+    states[slot].store(kBusy);
+    std::strcpy(paths[slot], fullPath);
+    files[slot] = file;
+    states[slot].store(kRecorded);
     return true;
   }
   return false;
@@ -109,26 +107,26 @@ bool RegisterOwnFile(const char* fullPath, const OwnFile& file) {
 
 bool FindOwnFile(const char* fullPath, OwnFile* file) {
   const std::lock_guard<std::mutex> hold(tableLock);
-  const Slot* slot = FindSlot(fullPath);
-  if (slot == nullptr) return false;
-  *file = slot->file;
+  const int slot = FindSlot(fullPath);
+  if (slot < 0) return false;
+  *file = files[slot];
   return true;
 }
 
 void UpdateOwnFile(const char* fullPath, const OwnFile& file) {
   const std::lock_guard<std::mutex> hold(tableLock);
-  Slot* slot = FindSlot(fullPath);
-  if (slot != nullptr) slot->file = file;
+  const int slot = FindSlot(fullPath);
+  if (slot >= 0) files[slot] = file;
 }
 
 void ForgetOwnFile(const char* fullPath) {
   const std::lock_guard<std::mutex> hold(tableLock);
-  Slot* slot = FindSlot(fullPath);
-  if (slot != nullptr) slot->state.store(kFree);
+  const int slot = FindSlot(fullPath);
+  if (slot >= 0) states[slot].store(kFree);
 }
 
 void RemoveOwnFilesNow() {
-  for (Slot& slot : slots) {
-    if (slot.state.load() == kRecorded) ::unlink(slot.path);
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (states[slot].load() == kRecorded) ::unlink(paths[slot]);
   }
 }
