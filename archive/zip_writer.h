@@ -93,13 +93,16 @@ class CZipWriter : public CZipFileBase {
   // what CloseEntry raises and throws; throws CFileException when writing or closing fails.
   void Close(CString comment);
 
-  // Fills info's modTime with the source's last-modification time from its status query
-  // (0 when the query fails, which the DOS conversion clamps to 1980) and its externalAttr
-  // with the open file's Unix mode in the high 16 bits (none where the platform has none) and
-  // the attribute word of the source's path in the low 16 (the open file's own word when the
-  // path no longer answers). Changes nothing else of info, uses no writer state, raises
-  // nothing. An entry whose high 16 bits are not 0 is made by host 3 (Unix).
+  // Fills info's modTime with the source's last-modification time and its externalAttr with
+  // the source's Unix mode in the high 16 bits (none where the platform has none) and its
+  // attribute word in the low 16, all from one status query of the open file (CFile::GetStatus):
+  // they are those of the very file whose bytes the entry holds, whatever its name leads to by
+  // now. A failed query gives the time 0, which the DOS conversion clamps to 1980, and no
+  // attributes. Changes nothing else of info, uses no writer state, raises nothing. An entry
+  // whose high 16 bits are not 0 is made by host 3 (Unix).
   void FillNewEntryInfo(ZipNewEntryInfo* info, CFile* source) const;
+  // Fills info as above from status, what the open source's status query said.
+  static void FillNewEntryInfo(ZipNewEntryInfo* info, const CFileStatus& status);
 
  private:
   void Open(const char* path, bool append);

@@ -28,14 +28,21 @@ namespace {
 constexpr unsigned kCopyBufferSize = 2048;
 constexpr int kCompressionLevel = 9;
 
+// What the system said of the open source in one query as the zip began: which file at which
+// moment, and its time and attributes, for the entry and for the archive's permissions.
+struct SourceState {
+  CFileVersion version;
+  CFileStatus status;
+};
+
 // Writes the complete archive of source, with its one entry named name, into archive, which the
 // writer takes over. before is what the system said of the source when it was opened.
-void WriteArchive(CFile& archive, CFile& source, const CFileVersion& before, const CString& name,
+void WriteArchive(CFile& archive, CFile& source, const SourceState& before, const CString& name,
                   char* buffer, CProgressObserver* progress, unsigned threads) {
   CZipWriter writer(archive);
   ZipNewEntryInfo info;
-  writer.FillNewEntryInfo(&info, &source);
-  const uint64_t length = before.size;
+  CZipWriter::FillNewEntryInfo(&info, before.status);
+  const uint64_t length = before.version.size;
   info.largeEntry = LargeEntryData(length);
   const std::string extra = UnicodePathField(name);
   const unsigned extraSize = static_cast<unsigned>(extra.size());
@@ -72,7 +79,7 @@ void WriteArchive(CFile& archive, CFile& source, const CFileVersion& before, con
   // can set back.
   CFileVersion after;
   source.GetVersion(after);
-  if (done != length || after != before) {
+  if (done != length || after != before.version) {
     throw new CRefusedSourceException(CRefusedSourceException::changedWhileRead,
                                       source.GetFilePath());
   }
@@ -122,12 +129,9 @@ ArchiveInCall ArchivePathInCall(const CString& path, const MadeArchives& made,
 // publish its content. The owner's bits are left to the umask and to the replaced archive: they
 // publish nothing, and a read-only source must not give an archive that cannot be replaced.
 // A platform without Unix modes reports none, and has none to limit.
-uint32_t WidestArchivePermissions(const CFile& source) {
+uint32_t WidestArchivePermissions(const CFileStatus& source) {
   constexpr uint32_t kOwnerBits = 0700;
-  CFileStatus status;
-  // A source whose mode cannot be learnt gives an archive that only its owner may read.
-  if (!source.GetStatus(status)) return kOwnerBits;
-  return status.m_mode != 0 ? (status.m_mode & 0077) | kOwnerBits : 0777;
+  return source.m_mode != 0 ? (source.m_mode & 0077) | kOwnerBits : 0777;
 }
 
 // Zips path into the archive that ArchivePathInCall names beside it and records it in made.
@@ -148,17 +152,17 @@ void ZipFile(const CString& path, MadeArchives& made, char* buffer, CProgressObs
   // has share modes, other readers (another zip of the same file) may share it, a writer may not.
   CFile source;
   OpenFileInOrThrow(source, folder, name, CFile::modeRead | CFile::shareDenyWrite);
-  CFileVersion before;
-  source.GetVersion(before);
+  SourceState before;
+  source.GetVersion(before.version, &before.status);
   ArchiveInCall archive = ArchivePathInCall(path, made, folder);
-  if (progress != nullptr) progress->BeginFile(path, before.size);
+  if (progress != nullptr) progress->BeginFile(path, before.version.size);
   // The archive is recorded before it is made, so that nothing may fail once it stands, and
   // forgotten again when it is not made. The same source may have made it before.
   const auto [record, added] =
       WithMemoryException([&] { return made.try_emplace(archive.key, archive.source); });
   try {
     CReplacementFile replacement(folder, NameOf(archive.path), archive.path,
-                                 WidestArchivePermissions(source), question);
+                                 WidestArchivePermissions(before.status), question);
     try {
       WriteArchive(replacement.File(), source, before, name, buffer, progress, threads);
       replacement.Commit();

@@ -132,8 +132,10 @@ class CFile : private FileChannel {
   bool GetStatus(CFileStatus& status) const;
 
   // Fills version from the open file as the system sees it (bytes still in the write buffer
-  // are not counted). Throws CFileException with the path when the query fails.
-  void GetVersion(CFileVersion& version) const;
+  // are not counted) and, when status is given, status as GetStatus does, from the same query
+  // of the system: both then tell of this very file at one moment, whatever its name leads to
+  // by now. Throws CFileException with the path when the query fails.
+  void GetVersion(CFileVersion& version, CFileStatus* status = nullptr) const;
 
   // Gives the open file the status's last-access and last-write times, after handing buffered
   // bytes on so that they cannot change the last-write time again. An invalid time value (-1)

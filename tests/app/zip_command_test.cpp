@@ -377,6 +377,56 @@ TEST(ZipCommandTest, SymbolicLinkSourceIsRefusedNotFollowed) {
   EXPECT_EQ(folder.List(), std::vector<std::string>{"report.txt"});
 }
 
+// Someone who may write the folder puts another file under the source's name once the zip has
+// opened it, at the first query of its status: the entry holds the bytes, the time and the
+// attributes of the file that was opened, never those of what the name leads to by now.
+struct SwappedSource {
+  inline static std::string path;
+  inline static std::string planted;  // what comes under the name: a file, or a link to it
+  inline static bool asLink = false;
+  static int Hook(FileOperation operation, const char* name) {
+    if (operation != FileOperation::status || name == nullptr || name != path) return 0;
+    const std::string target = path;
+    path.clear();
+    EXPECT_EQ(rename(target.c_str(), (target + ".aside").c_str()), 0);
+    if (asLink) {
+      MakeSymbolicLink(planted, target);
+    } else {
+      EXPECT_EQ(rename(planted.c_str(), target.c_str()), 0);
+    }
+    return 0;
+  }
+};
+
+TEST(ZipCommandTest, SourceSwappedAfterItsOpenGivesTheOpenFilesTimeAndAttributes) {
+  struct Row {
+    const char* what;
+    bool asLink;
+  };
+  for (const Row row : {Row{"a writable file", false}, Row{"a link to a writable file", true}}) {
+    SCOPED_TRACE(row.what);
+    ScratchFolder folder;
+    ScratchFolder elsewhere;
+    WriteFileBytes(folder / "report.txt", "the report");
+    SetModificationTime(folder / "report.txt", 951831930);
+    MakeReadOnly(folder / "report.txt");
+    WriteFileBytes(elsewhere / "other.txt", "another file");
+    SetModificationTime(elsewhere / "other.txt", 1600000000);
+    SwappedSource::path = folder / "report.txt";
+    SwappedSource::planted = elsewhere / "other.txt";
+    SwappedSource::asLink = row.asLink;
+    const FileFaultHook previous = SetFileFaultHook(&SwappedSource::Hook);
+    const CaughtFailure failure = CatchFailure([&] { Zip({folder / "report.txt"}); });
+    SetFileFaultHook(previous);
+    ASSERT_FALSE(failure.thrown) << failure.message;
+    ASSERT_TRUE(SwappedSource::path.empty()) << "the source's status was never queried";
+    const ZippedEntry entry = ReadOnlyEntry(folder / "report.zip");
+    EXPECT_EQ(entry.data, "the report");
+    EXPECT_EQ(entry.central.externalAttr, (0100444u << 16) | 0x21u);
+    EXPECT_EQ(entry.central.extra, ExtendedTimestampExtra(1, {951831930u}));
+  }
+}
+
 // Other systems, and Unzip itself, read a backslash in a stored name as a folder separator: the
 // archive would give back another name than the file's.
 TEST(ZipCommandTest, SourceWithABackslashInItsNameIsRefusedBeforeAnythingIsMade) {

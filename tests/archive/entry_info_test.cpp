@@ -48,27 +48,44 @@ TEST(FillNewEntryInfoTest, TakesTheModificationTimeAndTheAttributes) {
   EXPECT_EQ(FilledInfo(folder / "r.txt").externalAttr, (UnixMode(folder / "r.txt") << 16) | 0x21u);
 }
 
-TEST(FillNewEntryInfoTest, FailedQueriesGiveTimeZeroAndTheOpenFilesAttributes) {
+// The open file is asked once, and its name never: the time and the attributes are those of the
+// file whose bytes the entry holds.
+TEST(FillNewEntryInfoTest, OneStatusQueryOfTheOpenFileAndNoneByName) {
+  ScratchFolder folder;
+  WriteFileBytes(folder / "r.txt", "r");
+  SetModificationTime(folder / "r.txt", 951831930);
+  MakeReadOnly(folder / "r.txt");
+  CZipWriter writer((folder / "any.zip").c_str(), false);
+  CFile source;
+  ASSERT_TRUE(source.Open((folder / "r.txt").c_str(), CFile::modeRead));
+  ZipNewEntryInfo info;
+  int queries = 0;
+  {
+    // Counts the operations on r.txt, and fails none of them.
+    NthFileFault counted(FileFaultPlan{.pathSuffix = "r.txt", .failingCall = 1000});
+    writer.FillNewEntryInfo(&info, &source);
+    queries = counted.Calls();
+  }
+  EXPECT_EQ(queries, 1);
+  EXPECT_EQ(info.modTime, 951831930);
+  EXPECT_EQ(info.externalAttr & 0xFFFF, 0x21u);
+}
+
+TEST(FillNewEntryInfoTest, FailedStatusQueryGivesTimeZeroAndNoAttributes) {
   ScratchFolder folder;
   WriteFileBytes(folder / "r.txt", "r");
   MakeReadOnly(folder / "r.txt");
   CZipWriter writer((folder / "any.zip").c_str(), false);
   CFile source;
   ASSERT_TRUE(source.Open((folder / "r.txt").c_str(), CFile::modeRead));
-  ZipNewEntryInfo statusFails;
+  ZipNewEntryInfo info;
   {
     NthFileFault fault(1, kIoError, "r.txt");  // the status query of the open file
-    writer.FillNewEntryInfo(&statusFails, &source);
+    writer.FillNewEntryInfo(&info, &source);
+    EXPECT_TRUE(fault.Fired());
   }
-  EXPECT_EQ(statusFails.modTime, 0);
-  EXPECT_EQ(statusFails.externalAttr, 0x21u);
-  ZipNewEntryInfo attributesFail;
-  {
-    NthFileFault fault(2, kIoError, "r.txt");  // the attribute query by name
-    writer.FillNewEntryInfo(&attributesFail, &source);
-  }
-  EXPECT_NE(attributesFail.modTime, 0);
-  EXPECT_EQ(attributesFail.externalAttr, (UnixMode(folder / "r.txt") << 16) | 0x21u);
+  EXPECT_EQ(info.modTime, 0);
+  EXPECT_EQ(info.externalAttr, 0u);
 }
 
 // Writes "data" to a new file at path and hands it to ApplyEntryInfo with info.

@@ -237,6 +237,44 @@ TEST(Win32Commands, WhileZipReadsItsSourceOthersMayReadItButNoneMayWriteIt) {
   EXPECT_EQ(ReadFirstEntry(folder / "read.zip").data, data);
 }
 
+// Once Zip has opened its source, at the first query of its status, another program tries to
+// move it aside and put another file under its name: the held source cannot be moved, and the
+// entry carries the word of the file that was opened, hidden and read-only.
+struct SwapsAfterOpen {
+  inline static std::string source;
+  inline static std::string other;
+  inline static int tries = 0;
+  inline static int moved = 0;
+  static int Hook(FileOperation operation, const char* path) {
+    if (operation != FileOperation::status || path == nullptr || source != path) return 0;
+    ++tries;
+    const std::wstring name = WideFromUtf8(source.c_str());
+    if (MoveFileExW(name.c_str(), (name + L".aside").c_str(), 0)) {
+      ++moved;
+      MoveFileExW(WideFromUtf8(other.c_str()).c_str(), name.c_str(), 0);
+    }
+    return 0;
+  }
+};
+
+TEST(Win32Commands, ZipHoldsItsSourceAgainstASwapAndStoresTheOpenFilesWord) {
+  ScratchFolder folder;
+  SwapsAfterOpen::source = folder / "held.txt";
+  SwapsAfterOpen::other = folder / "other.txt";
+  WriteFileBytes(SwapsAfterOpen::source, "held data");
+  WriteFileBytes(SwapsAfterOpen::other, "another file");
+  SetFileAttributesW(WideFromUtf8(SwapsAfterOpen::source.c_str()).c_str(),
+                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  const FileFaultHook previous = SetFileFaultHook(&SwapsAfterOpen::Hook);
+  ZipFiles({CString(SwapsAfterOpen::source.c_str())});
+  SetFileFaultHook(previous);
+  EXPECT_GE(SwapsAfterOpen::tries, 1);
+  EXPECT_EQ(SwapsAfterOpen::moved, 0);
+  const FirstEntry entry = ReadFirstEntry(folder / "held.zip");
+  EXPECT_EQ(entry.data, "held data");
+  EXPECT_EQ(entry.info.externalAttr, 0x23u);
+}
+
 TEST(Win32Commands, AFolderWhereAFileIsNeededIsSaidToBeOne) {
   ScratchFolder folder;
   CreateDirectoryW(WideFromUtf8((folder / "report.zip").c_str()).c_str(), nullptr);

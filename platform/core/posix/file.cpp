@@ -346,23 +346,6 @@ uint64_t CFile::GetLength() const {
 
 int CFile::CloseSystem() const noexcept { return ::close(Descriptor(m_hFile)) == 0 ? 0 : errno; }
 
-bool CFile::GetStatus(CFileStatus& status) const {
-  status = CFileStatus();
-  struct stat info {};
-  if (InjectedFileFault(FileOperation::status, m_strFilePath) != 0 ||
-      fstat(Descriptor(m_hFile), &info) != 0) {
-    return false;
-  }
-  status.m_ctime = info.st_ctime;
-  status.m_mtime = info.st_mtime;
-  status.m_atime = info.st_atime;
-  status.m_size = m_buffer.LengthAfterHandingOn(static_cast<uint64_t>(info.st_size));
-  status.m_attribute = AttributesFromMode(info.st_mode);
-  status.m_mode = static_cast<uint32_t>(info.st_mode) & 0xFFFF;
-  status.m_szFullName = m_strFilePath;
-  return true;
-}
-
 void CFile::SetTimes(const CFileStatus& status) {
   HandOn();
   int fault = InjectedFileFault(FileOperation::setStatus, m_strFilePath);

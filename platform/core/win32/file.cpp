@@ -283,23 +283,6 @@ int CFile::CloseSystem() const noexcept {
   return CloseHandle(SystemHandle(m_hFile)) ? 0 : static_cast<int>(GetLastError());
 }
 
-bool CFile::GetStatus(CFileStatus& status) const {
-  status = CFileStatus();
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (Injected(FileOperation::status, m_strFilePath) != 0 ||
-      !GetFileInformationByHandle(SystemHandle(m_hFile), &info)) {
-    return false;
-  }
-  status.m_ctime = TimeFromFileTime(info.ftCreationTime);
-  status.m_mtime = TimeFromFileTime(info.ftLastWriteTime);
-  status.m_atime = TimeFromFileTime(info.ftLastAccessTime);
-  status.m_size = m_buffer.LengthAfterHandingOn(static_cast<uint64_t>(info.nFileSizeHigh) << 32 |
-                                                info.nFileSizeLow);
-  status.m_attribute = info.dwFileAttributes;
-  status.m_szFullName = m_strFilePath;
-  return true;
-}
-
 void CFile::SetTimes(const CFileStatus& status) {
   Flush();
   DWORD fault = Injected(FileOperation::setStatus, m_strFilePath);

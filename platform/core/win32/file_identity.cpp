@@ -1,14 +1,31 @@
 // What an open Win32 handle itself tells and gives: a second handle on the same file, and the
-// file's identity, size and times from the handle's information.
+// file's identity, size, times and attribute word from the handle's information.
 #include <utility>
 
 #include "platform/core/fault_injection.h"
 #include "platform/core/file.h"
+#include "platform/core/win32/file_time.h"
 #include "platform/win32/windows_api.h"
 
 namespace {
 
 int64_t Ticks(const LARGE_INTEGER& time) { return time.QuadPart; }
+
+uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return static_cast<uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+}
+
+// The status of the file at path that the system described as information, length being its
+// length with the bytes still in its write buffer.
+void FillStatus(CFileStatus& status, const BY_HANDLE_FILE_INFORMATION& information, uint64_t length,
+                const CString& path) {
+  status.m_ctime = TimeFromFileTime(information.ftCreationTime);
+  status.m_mtime = TimeFromFileTime(information.ftLastWriteTime);
+  status.m_atime = TimeFromFileTime(information.ftLastAccessTime);
+  status.m_size = length;
+  status.m_attribute = information.dwFileAttributes;
+  status.m_szFullName = path;
+}
 
 }  // namespace
 
@@ -28,7 +45,19 @@ void CFile::Duplicate(CFile& copy) const {
   copy.Opened(reinterpret_cast<Handle>(handle), std::move(path));
 }
 
-void CFile::GetVersion(CFileVersion& version) const {
+bool CFile::GetStatus(CFileStatus& status) const {
+  status = CFileStatus();
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (InjectedFileFault(FileOperation::status, m_strFilePath) != 0 ||
+      !GetFileInformationByHandle(reinterpret_cast<HANDLE>(m_hFile), &information)) {
+    return false;
+  }
+  FillStatus(status, information, m_buffer.LengthAfterHandingOn(SizeOf(information)),
+             m_strFilePath);
+  return true;
+}
+
+void CFile::GetVersion(CFileVersion& version, CFileStatus* status) const {
   DWORD fault = static_cast<DWORD>(InjectedFileFault(FileOperation::status, m_strFilePath));
   const HANDLE handle = reinterpret_cast<HANDLE>(m_hFile);
   BY_HANDLE_FILE_INFORMATION information{};
@@ -41,7 +70,11 @@ void CFile::GetVersion(CFileVersion& version) const {
   version.volume = information.dwVolumeSerialNumber;
   version.index =
       static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
-  version.size = static_cast<uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+  version.size = SizeOf(information);
   version.written = Ticks(times.LastWriteTime);
   version.changed = Ticks(times.ChangeTime);
+  if (status != nullptr) {
+    *status = CFileStatus();
+    FillStatus(*status, information, m_buffer.LengthAfterHandingOn(version.size), m_strFilePath);
+  }
 }
