@@ -28,6 +28,13 @@ namespace {
 constexpr unsigned kCopyBufferSize = 2048;
 constexpr int kCompressionLevel = 9;
 
+// How much of a room of room bytes the next read of the source asks for: no more than the rest of
+// its length, so that the read that reaches its end is the last; once that is read (and for an
+// empty source) the whole room, so that a source longer than its length shows.
+unsigned AskedOf(unsigned room, uint64_t length, uint64_t done) {
+  return done < length && length - done < room ? static_cast<unsigned>(length - done) : room;
+}
+
 // What the system said of the open source in one query as the zip began: which file at which
 // moment, and its time and attributes, for the entry and for the archive's permissions.
 struct SourceState {
@@ -55,25 +62,28 @@ void WriteArchive(CFile& archive, CFile& source, const SourceState& before, cons
     parallel.emplace(writer, kCompressionLevel, workers,
                      CParallelDeflate::BlockSizeFor(length, threads));
   }
-  // A read shorter than asked is the source's end; a source whose length is a multiple of the
-  // reads ends with a read of 0 bytes, which adds nothing. The parallel deflate's blocks are
-  // read into straight, without a copy.
+  // The source ends with a read shorter than asked or once its length is read: the system is not
+  // asked again only to say that nothing follows, since a source that grew meanwhile fails the
+  // check of its version below. The parallel deflate's blocks are read into straight, without
+  // a copy.
   unsigned count;
   unsigned asked;
   uint64_t done = 0;
   do {
-    asked = kCopyBufferSize;
     if (parallel) {
-      unsigned char* room = parallel->Room(&asked);
-      count = source.Read(room, asked);
+      unsigned room = 0;
+      unsigned char* into = parallel->Room(&room);
+      asked = AskedOf(room, length, done);
+      count = source.Read(into, asked);
       parallel->Filled(count);
     } else {
+      asked = AskedOf(kCopyBufferSize, length, done);
       count = source.Read(buffer, asked);
       if (count > 0) writer.WriteEntryData(buffer, count);
     }
     done += count;
     if (progress != nullptr) progress->Advance(done);
-  } while (count == asked);
+  } while (count == asked && done < length);
   // A source that grew, shrank or was written in place meanwhile would give an archive of
   // neither its old content nor its new one. Every write moves its change time, which no user
   // can set back.

@@ -116,16 +116,20 @@ TEST(ZipCommandTest, ReportGivesReportZipHoldingItAtLevelNine) {
   EXPECT_EQ(entry.local.extra, timestamp);
 }
 
+// The reads stop at the source's length: sizes around the copy buffer and the read-ahead block,
+// on one thread and, for the larger ones, in the parallel deflate's blocks.
 TEST(ZipCommandTest, SizesAroundTheCopyBufferRoundTrip) {
   ScratchFolder folder;
-  for (size_t size : {0u, 1u, 2047u, 2048u, 2049u, 4096u, 100000u}) {
-    const std::string data = RandomBytes(size, static_cast<unsigned>(size));
-    WriteFileBytes(folder / "f.bin", data);
-    Zip({folder / "f.bin"});
-    const ZippedEntry entry = ReadOnlyEntry(folder / "f.zip");
-    EXPECT_EQ(entry.data, data) << size;
-    EXPECT_EQ(entry.central.uncompressedSize, size);
-    EXPECT_EQ(entry.central.crc, size == 0 ? 0u : Crc32(data)) << size;
+  for (size_t size : {0u, 1u, 2047u, 2048u, 2049u, 4096u, 65536u, 65537u, 100000u}) {
+    for (unsigned threads : {1u, 4u}) {
+      const std::string data = RandomBytes(size, static_cast<unsigned>(size));
+      WriteFileBytes(folder / "f.bin", data);
+      Zip({folder / "f.bin"}, threads);
+      const ZippedEntry entry = ReadOnlyEntry(folder / "f.zip");
+      EXPECT_EQ(entry.data, data) << size << " on " << threads;
+      EXPECT_EQ(entry.central.uncompressedSize, size);
+      EXPECT_EQ(entry.central.crc, size == 0 ? 0u : Crc32(data)) << size;
+    }
   }
 }
 
