@@ -5,15 +5,17 @@
 # Usage: bench/run.sh [--build DIR] [--corpus DIR] [--runs N] [--peers LIST] [--small-only] [--quick]
 #                     [--before DIR]
 #   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
-#   --corpus DIR folder of the Canterbury corpus files, each timed as an input (default: none,
-#                and the corpus rows are left out)
+#   --corpus DIR folder of the Canterbury corpus files, each timed as an input, the tools of one
+#                thread on the processor idlest as the corpus begins (default: none, and the
+#                corpus rows are left out)
 #   --runs N     timed runs per tool and input, interleaved; medians are printed (default 5)
 #   --peers LIST the peers of the per-input tables, of infozip 7z bsdtar python (default: every
 #                one installed); the many small archives are unzipped by Info-ZIP and 7z anyway
 #   --small-only the corpus, the many small files and memory only (some 5 minutes, not 25)
 #   --quick      tiny inputs and one run: keeps the script working, measures nothing
 #   --before DIR another build tree whose tolvane zips and unzips the many small files too, in
-#                the same rounds, in a row "before": a change's effect beside its start
+#                the same rounds, in a row "before", and zips each input on one thread: a
+#                change's effect beside its start
 # Exits 1 when a tool fails or Tolvane's output is wrong, 77 when a program is
 # missing. Missed targets are reported, not fatal: timings compare only within one run.
 # shellcheck disable=SC2317  # the command functions are called by name, through timed
@@ -36,7 +38,7 @@ while [ $# -gt 0 ]; do
     --quick) quick=1; runs=1; shift ;;
     --small-only) small_only=1; shift ;;
     --before) before_build=$(cd "$2" && pwd); shift 2 ;;
-    *) sed -n '5,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '5,20p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -89,6 +91,8 @@ zip_floor() { cmd=("$floor" deflate "$dir/$name" "$dir/$name.raw"); }
 zip_tolvane() { cmd=("$tolvane" zip -f -j 1 "$dir/$name"); }
 # The default: one thread per processor, on a file of two smallest blocks and more.
 zip_default() { cmd=("$tolvane" zip -f "$dir/$name"); }
+# --before's build on one thread, beside -j 1: a change's effect on the fixed cost of a file.
+zip_before() { cmd=("$before_build/app/tolvane" zip -f -j 1 "$dir/$name"); }
 zip_infozip() { cmd=(zip -q -9 -j "$dir/$name.zip" "$dir/$name"); }
 zip_7z() { cmd=(7z a -tzip -mx=9 -bd -bso0 -bsp0 "$dir/$name.zip" "$dir/$name"); }
 zip_bsdtar() {
@@ -112,11 +116,43 @@ unzip_python() {
 zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$dir/$name.zip" "$dir")
 }
 
+# idlest_cpu: the processor of this process's affinity that was idle the longest over a second.
+idlest_cpu() {
+  local allowed
+  allowed=$(taskset -cp $$ | sed 's/.*: //')
+  { grep '^cpu[0-9]' /proc/stat; sleep 1; grep '^cpu[0-9]' /proc/stat; } |
+    awk -v allowed="$allowed" '
+      BEGIN {
+        n = split(allowed, ranges, ",")
+        for (i = 1; i <= n; i++) {
+          m = split(ranges[i], ends, "-")
+          for (c = ends[1]; c <= (m > 1 ? ends[2] : ends[1]); c++) ok[c] = 1
+        }
+      }
+      { cpu = substr($1, 4); if (!(cpu in ok)) next
+        if (cpu in first) idle[cpu] = $5 + $6 - first[cpu]; else first[cpu] = $5 + $6 }
+      END { best = -1; for (cpu in idle) if (best < 0 || idle[cpu] > idle[best]) best = cpu
+        print best }'
+}
 declare -A seconds peak  # per "direction tool": median wall seconds, largest max RSS (KiB)
+
+# While corpus_cpu is set (the corpus tables), the tools of one thread run on that processor, all
+# of them on the same one, and the others on every processor of the script's affinity: the shell
+# itself moves before each command, so that no taskset runs inside the time.
+corpus_cpu=
+allowed_cpus=$(taskset -cp $$ 2>/dev/null | sed 's/.*: //') || allowed_cpus=
+place_shell() {
+  [ -n "$corpus_cpu" ] || return 0
+  case $1 in
+    zip_default | zip_7z | unzip_7z) taskset -cp "$allowed_cpus" $$ >/dev/null ;;
+    *) taskset -cp "$corpus_cpu" $$ >/dev/null ;;
+  esac
+}
 
 # timed FUNCTION: runs the command it sets under /usr/bin/time; sets elapsed (s) and rss (KiB).
 timed() {
   "$1"
+  place_shell "$1"
   local start=$EPOCHREALTIME
   if ! /usr/bin/time -f %M -o "$work/rss" "${cmd[@]}" >"$work/out" 2>&1; then
     echo "run.sh: $1 failed on $name:" >&2
@@ -134,7 +170,8 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # drift of the machine spreads over all tools alike, and fills seconds and peak.
 bench_input() {
   local source=$1 count=$2 tool round
-  local zippers=(floor tolvane default "${peers[@]}") unzippers=(floor pieces tolvane "${peers[@]}")
+  local zippers=(floor tolvane default ${before_build:+before} "${peers[@]}")
+  local unzippers=(floor pieces tolvane "${peers[@]}")
   declare -A times=()
   rm -rf "$work/zip" "$work/unzip"
   for tool in "${zippers[@]}"; do
@@ -202,7 +239,7 @@ report() {
     "$label" "$(size_of "$source")" "$same_deflate"
   printf '%-8s %9s %7s %11s %7s | %9s %7s %7s %7s\n' tool "zip ms" "/floor" "size" "MiB" \
     "unzip ms" "/floor" "/pieces" "MiB"
-  for tool in floor pieces tolvane default "${peers[@]}"; do
+  for tool in floor pieces tolvane default ${before_build:+before} "${peers[@]}"; do
     if [ "$tool" = pieces ]; then
       printf '%-8s %9s %7s %11s %7s | ' "$tool" - - - -
     else
@@ -212,8 +249,9 @@ report() {
       printf '%-8s %9s %7s %11s %7s | ' "$tool" "$(ms "${seconds[zip $tool]}")" "$zr" "$size" \
         "$(mib "${peak[zip $tool]}")"
     fi
-    # The default's archive is not unzipped: every unzipper reads the one of -j 1.
-    [ "$tool" != default ] || { printf '%9s %7s %7s %7s\n' - - - -; continue; }
+    # The default's and the before build's archives are not unzipped: every unzipper reads the
+    # one of -j 1.
+    case $tool in default | before) printf '%9s %7s %7s %7s\n' - - - -; continue ;; esac
     ur=$(ratio "${seconds[unzip $tool]}" "$fu")
     pr=$(ratio "${seconds[unzip $tool]}" "$fp")
     unzip_ratio[$label $tool]=$ur
@@ -342,9 +380,18 @@ done
 corpus_files=()
 [ -z "$corpus" ] || while IFS= read -r file; do corpus_files+=("$file"); done < <(
   find "$corpus" -type f ! -name '*.md' -size "$corpus_limit" | sort)
+if [ ${#corpus_files[@]} -gt 0 ] && [ -n "$allowed_cpus" ]; then
+  corpus_cpu=$(idlest_cpu)
+  echo "corpus: the tools of one thread on processor $corpus_cpu; load $(cut -d ' ' -f 1 /proc/loadavg)"
+fi
 for file in "${corpus_files[@]}"; do
   run_input "${file#"$corpus"/}" "$file" "$small_runs"
 done
+if [ -n "$corpus_cpu" ]; then
+  corpus_cpu=
+  taskset -cp "$allowed_cpus" $$ >/dev/null
+  echo "corpus: load $(cut -d ' ' -f 1 /proc/loadavg) after"
+fi
 
 # --- instructions on top of zlib -------------------------------------------------------------
 # Wall times of the large inputs move by several per cent between runs on a shared machine;
@@ -402,24 +449,6 @@ fi
 # A call takes a fraction of a second, in which the fixed cost of each file shows: every tool
 # runs pinned to the same processor, the one idlest when the tables begin, in more rounds than
 # the large inputs, and the load before and after the rounds is reported beside the medians.
-# idlest_cpu: the processor of this process's affinity that was idle the longest over a second.
-idlest_cpu() {
-  local allowed
-  allowed=$(taskset -cp $$ | sed 's/.*: //')
-  { grep '^cpu[0-9]' /proc/stat; sleep 1; grep '^cpu[0-9]' /proc/stat; } |
-    awk -v allowed="$allowed" '
-      BEGIN {
-        n = split(allowed, ranges, ",")
-        for (i = 1; i <= n; i++) {
-          m = split(ranges[i], ends, "-")
-          for (c = ends[1]; c <= (m > 1 ? ends[2] : ends[1]); c++) ok[c] = 1
-        }
-      }
-      { cpu = substr($1, 4); if (!(cpu in ok)) next
-        if (cpu in first) idle[cpu] = $5 + $6 - first[cpu]; else first[cpu] = $5 + $6 }
-      END { best = -1; for (cpu in idle) if (best < 0 || idle[cpu] > idle[best]) best = cpu
-        print best }'
-}
 pin_small=()
 if command -v taskset >/dev/null; then
   small_cpu=$(idlest_cpu)
