@@ -73,10 +73,15 @@ void CReplacementFile::Create(uint32_t widestPermissions, CReplaceQuestion* ques
   }
   try {
     // A file that appears at the name from now on is not replaced where nothing may be, so only
-    // a replacing rename has a file there to narrow the new one's permissions by.
+    // a replacing rename over a file that stands there has one to narrow the new one's
+    // permissions by. The temporary file need have no name before its rename: where the system
+    // can, nothing of it is left however the program ends.
     const char* replaces =
-        m_renameMode == CFile::keepExisting ? nullptr : static_cast<const char*>(m_name);
-    m_temporaryPath = CreateTemporaryFile(*m_in, m_file, replaces, widestPermissions);
+        m_renameMode == CFile::replaceExisting && standing == PathKind::regularFile
+            ? static_cast<const char*>(m_name)
+            : nullptr;
+    m_temporaryPath =
+        CreateTemporaryFile(*m_in, m_file, replaces, widestPermissions, TemporaryName::deferred);
   } catch (CFileException* error) {
     // The cause was found for the temporary name; the user asked for destination.
     RenameFailedFile(error, error->m_strFileName, m_destination);
@@ -125,8 +130,10 @@ void CReplacementFile::Commit() {
     Retarget(error);
     throw;
   }
+  // A rename that keeps what stands at the name refuses whatever appeared there meanwhile in
+  // the same step; one that replaces it must not replace a folder or a read-only file.
   try {
-    RequireReplaceable(*m_in, m_name);
+    if (m_renameMode == CFile::replaceExisting) RequireReplaceable(*m_in, m_name);
   } catch (CFileException* error) {
     RenameFailedFile(error, error->m_strFileName, m_destination);
     throw;

@@ -26,8 +26,9 @@ class CReplacementFile {
   // separated by '/', none "." or ".."): each folder between within and the file is opened inside
   // the one before, never through a symbolic link (CFolder::OpenBelow), and nothing is looked
   // up by within's path. Checks there that the file may be replaced (RequireReplaceable), then
-  // creates the temporary file exclusively in that folder, leaves it open for writing in File()
-  // and holds a handle of its own on it until Commit renames it. The file gets the permissions of
+  // creates the temporary file exclusively in that folder, without a name there where the
+  // system allows (TemporaryName::deferred), leaves it open for writing in File() and holds a
+  // handle of its own on it until Commit renames it. The file gets the permissions of
   // a new file, narrowed by those of the file it replaces and by widestPermissions, and belongs
   // to the user who runs the command (CreateTemporaryFile). Everything the object does later is
   // done in the folder it holds and on the file it holds, wherever their names lead by then.
@@ -57,11 +58,11 @@ class CReplacementFile {
   const CString& Destination() const { return m_destination; }
 
   // Closes File() if it is still open, then moves the temporary file over destination through
-  // the handle held on it (CFile::RenameOpenFile). Checks RequireReplaceable again first, since
-  // the command may have run long. Throws CFileException naming destination when the file may
-  // not be replaced, or the close or the move fails, and CExistingFileException for a file that
-  // appeared at destination where none was to be replaced; the temporary file is then removed
-  // by the destructor.
+  // the handle held on it (CFile::RenameOpenFile). Where it replaces, checks RequireReplaceable
+  // again first, since the command may have run long. Throws CFileException naming destination when
+  // the file may not be replaced, or the close or the move fails, and CExistingFileException for a
+  // file that appeared at destination where none was to be replaced; the temporary file is then
+  // removed by the destructor.
   void Commit();
 
   // Makes an exception that names the temporary file name destination instead, so that the

@@ -15,7 +15,9 @@ enum class FileOperation {
   status,
   setStatus,
   sync,
-  createFolder
+  createFolder,
+  createUnnamed,  // a file made in a folder without a name there
+  link            // such a file given its name
 };
 
 // Called before each operation on path (null when the file has no name); returns the system's

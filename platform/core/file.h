@@ -61,6 +61,12 @@ class CFile : private FileChannel {
     modeNoTruncate = 0x2000,      // without modeCreate: open an existing file, a missing one fails
     modeCreateNew = 0x10000,      // with modeCreate: fail with access denied when the name exists
     modeCreatePrivate = 0x20000,  // with modeCreate: a created file gets 0600, not 0666
+    // With modeCreate and modeCreateNew, and write access: the file is made in the folder
+    // without a name there (OpenIn's name is only what the file is known by), and is gone when
+    // its last handle closes unless RenameOpenFile gives it a name first. Where the system or
+    // the file system cannot make such a file the open fails with the system's "not supported"
+    // (Linux: EOPNOTSUPP, or EISDIR or EINVAL from an older file system; Win32 always).
+    modeCreateUnnamed = 0x40000,
   };
   // The access part of a mode word: modeRead, modeWrite or modeReadWrite.
   static constexpr unsigned AccessOf(unsigned flags) { return flags & (modeWrite | modeReadWrite); }
@@ -169,20 +175,23 @@ class CFile : private FileChannel {
   static void RenameIn(const CFolder& folder, const char* from, const char* to,
                        RenameMode mode = replaceExisting);
   // Renames this open file, named from in the open folder, to to in that folder, replacing a
-  // file there, and closes it. The name from must still hold this very file; when it is one of
-  // the program's own temporary files (by the full path followed by from) the file first gets its
-  // final permissions and, when it replaces a regular file, goes out to the disk, as Rename says.
-  // After the rename to names this file, or another that replaced it a moment later (a second
-  // command making the same file), which is no failure; this file is then no longer linked
-  // anywhere. Throws CFileException with the full path of from when the rename fails, and access
-  // denied when from held anything else, or when what the rename moved is not this file (which
-  // is then still linked elsewhere, moved aside by someone who may write the folder); the file is
-  // closed in every case. With keepExisting, a file at to makes the rename fail as RenameIn says,
-  // and from stays where it was.
+  // file there, and closes it. One of the program's own temporary files that has no name yet
+  // (CreateTemporaryFile's deferred name) is linked under to in one step that fails on a name
+  // taken, and takes the name from first only where it is to replace a file at to. The name from
+  // must still hold this very file; when it is one of the program's own temporary files (by the
+  // full path followed by from) the file first gets its final permissions and, when it replaces a
+  // regular file, goes out to the disk, as Rename says. After the rename to names this file, or
+  // another that replaced it a moment later (a second command making the same file), which is no
+  // failure; this file is then no longer linked anywhere. Throws CFileException with the full path
+  // of from when the rename fails, and access denied when from held anything else, or when what the
+  // rename moved is not this file (which is then still linked elsewhere, moved aside by someone who
+  // may write the folder); the file is closed in every case. With keepExisting, a file at to makes
+  // the rename fail as RenameIn says, and from stays where it was.
   void RenameOpenFile(const CFolder& folder, const char* from, const char* to,
                       RenameMode mode = replaceExisting);
   // Removes the file at path. One of the program's own temporary files is removed only while
-  // path still names it; a name that holds anything else by now is left alone.
+  // path still names it; a name that holds anything else by now is left alone. One that has no
+  // name yet is only forgotten: closing its handles removes it.
   static void Remove(const char* path);
   // Removes as Remove does the file name in the open folder (known by its full path there).
   static void RemoveIn(const CFolder& folder, const char* name);

@@ -30,7 +30,7 @@ CString FreshName() {
 }  // namespace
 
 CString CreateTemporaryFile(const CFolder& folder, CFile& file, const char* replaces,
-                            uint32_t widest) {
+                            uint32_t widest, TemporaryName naming) {
   // The prepared exception is owned here until it is thrown, also when memory runs out.
   std::unique_ptr<CFileException, void (*)(CFileException*)> error(
       new CFileException, [](CFileException* unused) { unused->Delete(); });
@@ -38,7 +38,7 @@ CString CreateTemporaryFile(const CFolder& folder, CFile& file, const char* repl
     const CString name = FreshName();
     // Not const: it is moved out on success, since a copy could fail once the file exists.
     CString path = folder.GetPath() + name;
-    switch (CreateFreshFile(folder, name, file, replaces, widest, error.get())) {
+    switch (CreateFreshFile(folder, name, file, replaces, widest, naming, error.get())) {
       case FreshFileOutcome::created:
         return path;
       case FreshFileOutcome::nameTaken:

@@ -21,8 +21,16 @@
 // Throws CFileException with the path tried when the file cannot be created (a folder that may
 // not be written: access denied), access denied when every one of many fresh names is found
 // taken, and too many open files when too many files are the program's own already.
+// With TemporaryName::deferred the file may stay without any name in the folder until
+// CFile::RenameOpenFile gives it its final one: where the system can make such a file and link
+// it by its handle (Linux: O_TMPFILE and linkat), nothing of it is left when the process ends in
+// any way, SIGKILL included. The name answered is then the one it would have had, under which
+// the table of own files, CFile's operations on it and failures know it; CFile::Remove of that
+// name only forgets it, and its handles must stay open until its rename. Elsewhere, and on a file
+// system that refuses such files, it is made under that name as without.
+enum class TemporaryName { given, deferred };
 CString CreateTemporaryFile(const CFolder& folder, CFile& file, const char* replaces = nullptr,
-                            uint32_t widest = 0777);
+                            uint32_t widest = 0777, TemporaryName naming = TemporaryName::given);
 
 // While one lives, the temporary files that the thread which made it creates start from the
 // permissions of a new file as they stood when the first of them was created: on POSIX the

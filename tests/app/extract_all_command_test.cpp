@@ -490,11 +490,13 @@ TEST(UnzipAllEntries, AFailingFileOperationLeavesNothingBehindAndIsReported) {
                                       {"d/e/b.txt", "bbb", kFile},
                                       {"c.txt", "ccc", kFile}};
   const FileOperation kinds[] = {
-      FileOperation::open,        FileOperation::read,      FileOperation::write,
-      FileOperation::seek,        FileOperation::position,  FileOperation::length,
-      FileOperation::close,       FileOperation::rename,    FileOperation::remove,
-      FileOperation::status,      FileOperation::setStatus, FileOperation::sync,
-      FileOperation::createFolder};
+      FileOperation::open,         FileOperation::read,          FileOperation::write,
+      FileOperation::seek,         FileOperation::position,      FileOperation::length,
+      FileOperation::close,        FileOperation::rename,        FileOperation::remove,
+      FileOperation::status,       FileOperation::setStatus,     FileOperation::sync,
+      FileOperation::createFolder, FileOperation::createUnnamed, FileOperation::link};
+  // A file takes its name by a rename or, where it was made without one, by a link.
+  int namingFailures = 0;
   for (const FileOperation kind : kinds) {
     int reportedFailures = 0;
     for (const bool keepsFailing : {false, true}) {
@@ -547,13 +549,17 @@ TEST(UnzipAllEntries, AFailingFileOperationLeavesNothingBehindAndIsReported) {
         }
       }
     }
-    // Every extraction opens, reads, writes, closes and renames files and makes folders.
+    // Every extraction opens, reads, writes, closes and names files and makes folders.
     if (kind == FileOperation::open || kind == FileOperation::read ||
         kind == FileOperation::write || kind == FileOperation::close ||
-        kind == FileOperation::rename || kind == FileOperation::createFolder) {
+        kind == FileOperation::createFolder) {
       EXPECT_GT(reportedFailures, 0) << static_cast<int>(kind);
     }
+    if (kind == FileOperation::rename || kind == FileOperation::link) {
+      namingFailures += reportedFailures;
+    }
   }
+  EXPECT_GT(namingFailures, 0);
 }
 
 // What a progress display hears: one file, the archive, of every entry's bytes, and the bytes

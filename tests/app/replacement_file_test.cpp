@@ -11,6 +11,7 @@
 #include "platform/core/temporary_file.h"
 #include "tests/app/command_fixtures.h"
 #include "tests/support/nth_file_fault.h"
+#include "tests/support/posix/unnamed_files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -37,6 +38,8 @@ TEST(ReplacementFileTest, CreatesTheDestinationWhenMissing) {
   EXPECT_EQ(ReadFileBytes(folder / "new.txt"), "x");
 }
 
+// Where the folder takes files without a name, the temporary file has none until its rename;
+// elsewhere it stands beside the destination under its own.
 TEST(ReplacementFileTest, TemporaryFileLiesBesideTheDestinationAndIsPrivate) {
   ScratchFolder folder;
   const mode_t previousMask = umask(022);
@@ -44,8 +47,16 @@ TEST(ReplacementFileTest, TemporaryFileLiesBesideTheDestinationAndIsPrivate) {
     CReplacementFile file((folder / "a.txt").c_str());
     const std::string temporary(file.TemporaryPath());
     EXPECT_EQ(temporary.rfind(folder.path() + "/.tolvane-", 0), 0u) << temporary;
-    EXPECT_EQ(PermissionBits(temporary), 0600u);
-    EXPECT_EQ(folder.List().size(), 1u);
+    CFileStatus status;
+    ASSERT_TRUE(file.File().GetStatus(status));
+    EXPECT_EQ(status.m_mode & 07777, 0600u);
+    if (FolderTakesUnnamedFiles(folder.path())) {
+      EXPECT_TRUE(folder.List().empty());
+    } else {
+      EXPECT_EQ(folder.List(),
+                std::vector<std::string>{temporary.substr(folder.path().size() + 1)});
+      EXPECT_EQ(PermissionBits(temporary), 0600u);
+    }
   }
   umask(previousMask);
   EXPECT_TRUE(folder.List().empty());

@@ -21,6 +21,7 @@ set(app_test_posix_sources
   swapped_command_folder_test.cpp
   swapped_folder_test.cpp
   swapped_temporary_test.cpp
+  unnamed_replacement_test.cpp
   unzip_command_test.cpp
   unzip_target_test.cpp
   zip_command_test.cpp)

@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(FileOperation::open, FileOperation::read, FileOperation::write,
                           FileOperation::seek, FileOperation::position, FileOperation::length,
                           FileOperation::close, FileOperation::rename, FileOperation::remove,
-                          FileOperation::status, FileOperation::setStatus, FileOperation::sync),
+                          FileOperation::status, FileOperation::setStatus, FileOperation::sync,
+                          FileOperation::createUnnamed, FileOperation::link),
         ::testing::Bool()),
     ParamName);
 

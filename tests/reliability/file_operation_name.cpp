@@ -29,6 +29,10 @@ const char* OperationName(FileOperation operation) {
       return "sync";
     case FileOperation::createFolder:
       return "createFolder";
+    case FileOperation::createUnnamed:
+      return "createUnnamed";
+    case FileOperation::link:
+      return "link";
   }
   return "?";
 }

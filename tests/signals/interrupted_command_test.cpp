@@ -1,6 +1,8 @@
 // A real tolvane process is interrupted by SIGINT, SIGTERM, SIGHUP or SIGPIPE while it zips or
 // unzips some 300 MB: it ends by that signal, and its folder is as it was before, the old
-// archive or target unchanged and no temporary file left. The data is zeros, which deflate and
+// archive or target unchanged and no temporary file left. SIGKILL, which no program can catch,
+// leaves nothing either where the folder takes files without a name, as the temporary file
+// then is until its rename. The data is zeros, which deflate and
 // inflate fast, so that each run lasts well under a second until the signal comes.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,11 +11,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "archive/zip_writer.h"
+#include "tests/support/posix/unnamed_files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -25,6 +29,23 @@ std::string TemporaryIn(const ScratchFolder& folder) {
     if (name.rfind(".tolvane-", 0) == 0) return folder / name;
   }
   return "";
+}
+
+// The size of the file the child writes in folder without a name there: one it holds open whose
+// link in /proc names no file of the folder ("folder/#inode (deleted)"); -1 when it holds none.
+off_t UnnamedFileSize(pid_t child, const ScratchFolder& folder) {
+  const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors, failed)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), failed).string();
+    if (failed || target.rfind(folder.path() + "/", 0) != 0 ||
+        target.find(" (deleted)") == std::string::npos) {
+      continue;
+    }
+    struct stat status {};
+    if (stat(entry.path().c_str(), &status) == 0) return status.st_size;
+  }
+  return -1;
 }
 
 // Starts tolvane with arguments in folder; answers its process id.
@@ -44,8 +65,8 @@ pid_t StartTolvane(const std::vector<std::string>& arguments, const std::string&
   return child;
 }
 
-// Waits until the command's temporary file holds more than minimumSize bytes (-1: until it
-// exists); FALSE when the child ended first or ten seconds went by.
+// Waits until the command's temporary file, named in folder or not, holds more than minimumSize
+// bytes (-1: until it exists); FALSE when the child ended first or ten seconds went by.
 bool WaitForTemporary(pid_t child, const ScratchFolder& folder, off_t minimumSize) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -55,6 +76,8 @@ bool WaitForTemporary(pid_t child, const ScratchFolder& folder, off_t minimumSiz
         status.st_size > minimumSize) {
       return true;
     }
+    const off_t unnamed = UnnamedFileSize(child, folder);
+    if (unnamed >= 0 && unnamed > minimumSize) return true;
     if (waitpid(child, nullptr, WNOHANG) == child) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
@@ -89,6 +112,9 @@ class InterruptedCommandTest : public testing::TestWithParam<Case> {};
 
 TEST_P(InterruptedCommandTest, EndsByTheSignalAndLeavesTheFolderAsItWas) {
   ScratchFolder folder;
+  if (GetParam().signalNumber == SIGKILL && !FolderTakesUnnamedFiles(folder.path())) {
+    GTEST_SKIP() << folder.path() << " takes no files without a name";
+  }
   const std::string large = folder / "large.bin";
   // A file of zeros without blocks on the disk: reading it costs no disk time.
   WriteFileBytes(large, "");
@@ -125,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"ZipSigint", true, SIGINT}, Case{"ZipSigterm", true, SIGTERM},
                     Case{"ZipSighup", true, SIGHUP}, Case{"ZipSigpipe", true, SIGPIPE},
                     Case{"UnzipSigint", false, SIGINT}, Case{"UnzipSigterm", false, SIGTERM},
-                    Case{"UnzipSighup", false, SIGHUP}, Case{"UnzipSigpipe", false, SIGPIPE}),
+                    Case{"UnzipSighup", false, SIGHUP}, Case{"UnzipSigpipe", false, SIGPIPE},
+                    Case{"ZipSigkill", true, SIGKILL}, Case{"UnzipSigkill", false, SIGKILL}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.what); });
 
 }  // namespace

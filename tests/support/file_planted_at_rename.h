@@ -1,5 +1,6 @@
 // Another process that puts a file under a name at the last moment: just before the program's
-// next rename, through the platform's fault seam, so that the race happens on every run.
+// next rename, or the link that gives a file without a name its own, through the platform's
+// fault seam, so that the race happens on every run.
 #pragma once
 
 #include <string>
@@ -10,8 +11,8 @@
 
 class FilePlantedAtRename {
  public:
-  // While the object lives, the next rename first writes content to path. Installs the hook,
-  // and puts the previous one back when it goes.
+  // While the object lives, the next rename or link first writes content to path. Installs the
+  // hook, and puts the previous one back when it goes.
   FilePlantedAtRename(std::string path, std::string content) {
     Path() = std::move(path);
     Content() = std::move(content);
@@ -34,7 +35,8 @@ class FilePlantedAtRename {
     return content;
   }
   static int Plant(FileOperation operation, const char* /*path*/) {
-    if (operation == FileOperation::rename && !Path().empty()) {
+    if ((operation == FileOperation::rename || operation == FileOperation::link) &&
+        !Path().empty()) {
       WriteFileBytes(Path(), Content());
       Path().clear();
     }

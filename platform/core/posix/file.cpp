@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -131,6 +132,79 @@ int RenameAs(CFile::RenameMode mode, int folder, const char* from, const char* t
   return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
 }
 
+// Creates a file without a name in folder for the access of mode (write access, or there is none
+// to give it a name by), with the permissions created: the descriptor, or -1 with errno set.
+int OpenUnnamed(int folder, unsigned mode, mode_t created) {
+#ifdef O_TMPFILE
+  if (CFile::AccessOf(mode) != CFile::modeRead && (mode & CFile::modeCreate) != 0 &&
+      (mode & CFile::modeCreateNew) != 0) {
+    const int access = CFile::AccessOf(mode) == CFile::modeWrite ? O_WRONLY : O_RDWR;
+    return ::openat(folder, ".", O_TMPFILE | access | O_CLOEXEC, created);
+  }
+#endif
+  (void)folder;
+  (void)mode;
+  (void)created;
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+// Set once linking a descriptor itself (AT_EMPTY_PATH, which needs CAP_DAC_READ_SEARCH) was
+// refused and its magic link in /proc/self/fd did the same: from then on that link is taken first.
+std::atomic<bool> linkThroughProc{false};
+
+// Gives the file open at descriptor the name name in folder, never replacing a name taken
+// (EEXIST), whatever stands there, a link included, which is not followed. Answers 0 or the
+// errno.
+int LinkDescriptor(int descriptor, int folder, const char* name) {
+  if (!linkThroughProc.load(std::memory_order_relaxed)) {
+    if (::linkat(descriptor, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+  }
+  // The program's own descriptor, which leads to the open file whatever its names.
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", descriptor);
+  if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) != 0) return errno;
+  linkThroughProc.store(true, std::memory_order_relaxed);
+  return 0;
+}
+
+int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
+                   const char* fromPath, CFile::RenameMode mode);
+
+// Gives the own file without a name open at descriptor, recorded as own for fromPath (from in
+// folder), its final permissions and links it under to: in one step that refuses a name taken
+// (EEXIST), which replaces nothing and so needs no flush; only where a file at to is to be
+// replaced, the file takes the name from first and is renamed over to as a named own file is.
+// Answers 0 or the errno.
+int PlaceUnnamedFile(int descriptor, int folder, const char* from, const char* to,
+                     const char* fromPath, OwnFile own, CFile::RenameMode mode) {
+  if (fchmod(descriptor, static_cast<mode_t>(own.finalPermissions)) != 0) return errno;
+  int fault = InjectedFileFault(FileOperation::link, fromPath);
+  if (fault == 0) fault = LinkDescriptor(descriptor, folder, to);
+  if (fault == 0) {
+    ForgetOwnFile(fromPath);
+    return 0;
+  }
+  if (fault != EEXIST || mode == CFile::keepExisting) return fault;
+  // Recorded as a named file before it has the name, so that an interruption from then on
+  // removes it; known again as unnamed when it does not get the name.
+  struct stat held {};
+  if (fstat(descriptor, &held) != 0) return errno;
+  own.device = static_cast<uint64_t>(held.st_dev);
+  own.inode = static_cast<uint64_t>(held.st_ino);
+  own.unnamed = false;
+  UpdateOwnFile(fromPath, own);
+  fault = InjectedFileFault(FileOperation::link, fromPath);
+  if (fault == 0) fault = LinkDescriptor(descriptor, folder, from);
+  if (fault != 0) {
+    own.unnamed = true;
+    UpdateOwnFile(fromPath, own);
+    return fault;
+  }
+  return RenameHeldFile(descriptor, folder, from, to, fromPath, mode);
+}
+
 // Renames from to to as mode says, both in folder, from being the file open at descriptor and
 // fromPath its full path, which the table of own files knows. The checks go by what the
 // descriptor holds, never by a name alone. Answers 0 or the errno.
@@ -138,6 +212,8 @@ int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
                    const char* fromPath, CFile::RenameMode mode) {
   OwnFile own;
   const bool ownFile = FindOwnFile(fromPath, &own);
+  if (ownFile && own.unnamed)
+    return PlaceUnnamedFile(descriptor, folder, from, to, fromPath, own, mode);
   int fault = ownFile ? InjectedFileFault(FileOperation::sync, fromPath) : 0;
   struct stat held {};
   if (fault == 0 && fstat(descriptor, &held) != 0) fault = errno;
@@ -210,7 +286,7 @@ void RemoveRelative(int folder, const char* name, const char* path) {
   OwnFile own;
   if (fault == 0 && FindOwnFile(path, &own)) {
     ForgetOwnFile(path);
-    if (!NamesOwnFile(folder, name, own)) return;
+    if (own.unnamed || !NamesOwnFile(folder, name, own)) return;
   }
   if (fault == 0 && ::unlinkat(folder, name, 0) != 0) fault = errno;
   if (fault != 0) CFileException::ThrowOsError(fault, path);
@@ -232,7 +308,8 @@ bool CFile::OpenIn(const CFolder& folder, const char* name, unsigned flags, CFil
 bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, const char* path,
                          CString fullPath, unsigned flags, CFileException* error) {
   Abort();
-  int fault = InjectedFileFault(FileOperation::open, path);
+  const bool unnamed = (flags & modeCreateUnnamed) != 0;
+  int fault = InjectedFileFault(unnamed ? FileOperation::createUnnamed : FileOperation::open, path);
   // A create that truncates changes the file as much as a write does, whatever the access.
   const bool changes =
       AccessOf(flags) != modeRead || ((flags & modeCreate) != 0 && (flags & modeNoTruncate) == 0);
@@ -251,7 +328,7 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
     const mode_t created = (flags & modeCreatePrivate) != 0 ? 0600 : 0666;
     const int system =
         (ownFile ? OwnFileFlagsFor(flags) : OpenFlagsFor(flags)) | (followLink ? 0 : O_NOFOLLOW);
-    descriptor = ::openat(in, name, system, created);
+    descriptor = unnamed ? OpenUnnamed(in, flags, created) : ::openat(in, name, system, created);
     if (descriptor < 0) fault = ownFile ? OwnFileOpenError(errno) : errno;
     // A socket cannot be opened at all (ENXIO): it is refused as every other non-file is.
     if (fault == ENXIO && AccessOf(flags) == modeRead) fault = ENODEV;

@@ -1,5 +1,6 @@
 // Exclusive creation of one temporary file on POSIX: made with O_EXCL under its own mode 0600,
-// recorded in the table of own files before it exists and completed once it does.
+// recorded in the table of own files before it exists and completed once it does; or, where its
+// name may wait, made without one (O_TMPFILE) and recorded as such.
 #include "platform/core/fresh_file.h"
 
 #include <fcntl.h>
@@ -23,18 +24,12 @@ struct UmaskSnapshot {
 };
 thread_local UmaskSnapshot snapshot;
 
-// Completes the record of the file just created at descriptor as the program's own, with the
-// permissions it starts from: those of a new file (0666 less the umask), narrowed by those of the
-// regular file at replaces, a name in folder, and by widest. The file stays the process's own,
-// owner and group: in a shared folder the file it replaces may be someone else's, planted there
-// to be handed what the command writes. Answers 0 or the errno.
-int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const char* replaces,
-                  uint32_t widest) {
-  struct stat created {};
-  if (fstat(descriptor, &created) != 0) return errno;
+// The permissions the own file starts from: those of a new file (0666 less the umask), narrowed
+// by those of the regular file at replaces, a name in folder, and by widest. The file stays the
+// process's own, owner and group: in a shared folder the file it replaces may be someone else's,
+// planted there to be handed what the command writes.
+OwnFile PermissionsOfOwnFile(int folder, const char* replaces, uint32_t widest) {
   OwnFile own;
-  own.device = static_cast<uint64_t>(created.st_dev);
-  own.inode = static_cast<uint64_t>(created.st_ino);
   own.umask = UmaskForNewFile();
   own.startPermissions = 0666 & ~own.umask & widest;
   struct stat replaced {};
@@ -43,8 +38,63 @@ int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const cha
     own.startPermissions &= replaced.st_mode & 0777;
   }
   own.finalPermissions = own.startPermissions;
+  return own;
+}
+
+// Completes the record of the file just created at descriptor as the program's own, with the
+// permissions of PermissionsOfOwnFile. Answers 0 or the errno.
+int RecordOwnFile(int descriptor, const CString& fullPath, int folder, const char* replaces,
+                  uint32_t widest) {
+  struct stat created {};
+  if (fstat(descriptor, &created) != 0) return errno;
+  OwnFile own = PermissionsOfOwnFile(folder, replaces, widest);
+  own.device = static_cast<uint64_t>(created.st_dev);
+  own.inode = static_cast<uint64_t>(created.st_ino);
   UpdateOwnFile(fullPath, own);
   return 0;
+}
+
+// An unnamed file is given its name by its descriptor, through /proc/self/fd where linking the
+// descriptor itself is not allowed: without /proc it may never get one.
+bool CanLinkDescriptors() {
+  static const bool possible = ::access("/proc/self/fd", X_OK) == 0;
+  return possible;
+}
+
+// The errors of a file system, or a kernel, that cannot make a file without a name.
+bool RefusesUnnamedFiles(long error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Creates the file without a name in folder, known as name, and records it as the program's own,
+// which an interruption need not remove; outcome receives created or failed. Answers FALSE, with
+// nothing made, when the folder's file system refuses files without a name.
+bool CreateUnnamedFile(const CFolder& folder, const CString& name, CFile& file,
+                       const CString& fullPath, const char* replaces, uint32_t widest,
+                       CFileException* error, FreshFileOutcome* outcome) {
+  const unsigned mode = CFile::modeCreate | CFile::modeCreateNew | CFile::modeCreateUnnamed |
+                        CFile::modeCreatePrivate | CFile::modeWrite | CFile::shareExclusive;
+  const int in = static_cast<int>(folder.m_hFolder);
+  OwnFile own = PermissionsOfOwnFile(in, replaces, widest);
+  own.unnamed = true;
+  if (!RegisterOwnFile(fullPath, own)) {
+    CFileException::ThrowOsError(EMFILE, folder.GetPath() + name);
+  }
+  bool created;
+  try {
+    created = file.OpenIn(folder, name, mode, error);
+  } catch (...) {
+    // A file made before memory ran out has no name: it went with its descriptor.
+    ForgetOwnFile(fullPath);
+    throw;
+  }
+  if (created) {
+    *outcome = FreshFileOutcome::created;
+    return true;
+  }
+  ForgetOwnFile(fullPath);
+  *outcome = FreshFileOutcome::failed;
+  return !RefusesUnnamedFiles(error->m_lOsError);
 }
 
 }  // namespace
@@ -59,13 +109,19 @@ uint32_t UmaskForNewFile() {
 }
 
 FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFile& file,
-                                 const char* replaces, uint32_t widest, CFileException* error) {
+                                 const char* replaces, uint32_t widest, TemporaryName naming,
+                                 CFileException* error) {
   const unsigned mode = CFile::modeCreate | CFile::modeCreateNew | CFile::modeCreatePrivate |
                         CFile::modeWrite | CFile::shareExclusive;
   const int in = static_cast<int>(folder.m_hFolder);
   const CString path = folder.GetPath() + name;
   const CString fullPath = folder.GetFullPath() + name;
   if (fullPath.GetLength() >= PATH_MAX) CFileException::ThrowOsError(ENAMETOOLONG, path);
+  FreshFileOutcome outcome = FreshFileOutcome::failed;
+  if (naming == TemporaryName::deferred && CanLinkDescriptors() &&
+      CreateUnnamedFile(folder, name, file, fullPath, replaces, widest, error, &outcome)) {
+    return outcome;
+  }
   // The name is recorded before the file is created, so that a signal that comes while the
   // file is being made finds it to remove.
   if (!RegisterOwnFile(fullPath, OwnFile())) CFileException::ThrowOsError(EMFILE, path);

@@ -16,7 +16,8 @@ namespace {
 // Enough for every temporary file the threads of one command hold at once.
 constexpr int kSlots = 64;
 
-enum SlotState : int { kFree = 0, kBusy = 1, kRecorded = 2 };
+// kUnnamed: recorded, with no name in the folder for the signal handler to remove.
+enum SlotState : int { kFree = 0, kBusy = 1, kRecorded = 2, kUnnamed = 3 };
 
 // A slot's path is written only while it is busy and read by the signal handler only while it
 // is recorded, so the handler never reads a path that is being written. The states lie apart
@@ -29,7 +30,10 @@ std::mutex tableLock;
 
 int FindSlot(const char* fullPath) {
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (states[slot].load() == kRecorded && std::strcmp(paths[slot], fullPath) == 0) return slot;
+    const int state = states[slot].load();
+    if ((state == kRecorded || state == kUnnamed) && std::strcmp(paths[slot], fullPath) == 0) {
+      return slot;
+    }
   }
   return -1;
 }
@@ -99,7 +103,7 @@ bool RegisterOwnFile(const char* fullPath, const OwnFile& file) {
     states[slot].store(kBusy);
     std::strcpy(paths[slot], fullPath);
     files[slot] = file;
-    states[slot].store(kRecorded);
+    states[slot].store(file.unnamed ? kUnnamed : kRecorded);
     return true;
   }
   return false;
@@ -116,7 +120,9 @@ bool FindOwnFile(const char* fullPath, OwnFile* file) {
 void UpdateOwnFile(const char* fullPath, const OwnFile& file) {
   const std::lock_guard<std::mutex> hold(tableLock);
   const int slot = FindSlot(fullPath);
-  if (slot >= 0) files[slot] = file;
+  if (slot < 0) return;
+  files[slot] = file;
+  states[slot].store(file.unnamed ? kUnnamed : kRecorded);
 }
 
 void ForgetOwnFile(const char* fullPath) {

@@ -15,23 +15,29 @@
 
 #include <cstdint>
 
-// What is known of an own file; device and inode are 0 while the file is being created.
+// What is known of an own file; device and inode are 0 while the file is being created and
+// while it has no name.
 struct OwnFile {
   uint64_t device = 0;
   uint64_t inode = 0;
+  // Made without a name in its folder (O_TMPFILE): the name recorded is the one it is known by
+  // and may take later, and nothing stands there for an interruption to remove.
+  bool unnamed = false;
   uint32_t startPermissions = 0;  // the permission bits an attribute word is applied to
   uint32_t finalPermissions = 0;  // the permission bits the file gets before its rename
   uint32_t umask = 0;             // the process's umask when the file was created
 };
 
-// Records fullPath (below PATH_MAX bytes) as the program's own file. Answers FALSE when the
+// Records fullPath (below PATH_MAX bytes) as the program's own file, one to remove on an
+// interruption unless file.unnamed. Answers FALSE when the
 // table is full. Thread-safe. The first call sets up that SIGINT, SIGTERM, SIGHUP and SIGPIPE
 // remove every recorded name and then end the program as they would have (where the signal
 // still has its default action); SIGKILL cannot be caught and leaves the names behind.
 bool RegisterOwnFile(const char* fullPath, const OwnFile& file);
 // Fills file with what was recorded for fullPath; FALSE when fullPath is not recorded.
 bool FindOwnFile(const char* fullPath, OwnFile* file);
-// Replaces what is recorded for fullPath; does nothing when it is not recorded.
+// Replaces what is recorded for fullPath, whether it is to be removed on an interruption
+// included; does nothing when it is not recorded.
 void UpdateOwnFile(const char* fullPath, const OwnFile& file);
 // Forgets fullPath; its name is no longer the program's to remove.
 void ForgetOwnFile(const char* fullPath);

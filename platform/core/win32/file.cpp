@@ -194,6 +194,8 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
                          CString fullPath, unsigned flags, CFileException* error) {
   Abort();
   DWORD fault = Injected(FileOperation::open, path);
+  // Every file here has a name from its creation on.
+  if (fault == 0 && (flags & modeCreateUnnamed) != 0) fault = ERROR_NOT_SUPPORTED;
   if (fault == 0 && fullPath.IsEmpty() && !TryFullPath(path, fullPath)) fault = ERROR_INVALID_NAME;
   const bool ownFile = fault == 0 && IsOwnFile(fullPath);
   HANDLE handle = INVALID_HANDLE_VALUE;

@@ -8,9 +8,10 @@
 #include "platform/win32/windows_api.h"
 
 // A new file here takes the permissions its folder hands down; neither the file it replaces nor
-// the widest permissions asked for change anything about them.
+// the widest permissions asked for change anything about them. Every file gets its name at once:
+// the one handle that holds it, marked for removal, already leaves nothing behind.
 FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFile& file,
-                                 const char*, uint32_t, CFileException* error) {
+                                 const char*, uint32_t, TemporaryName, CFileException* error) {
   const unsigned mode =
       CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::shareExclusive;
   const CString path = folder.GetPath() + name;
