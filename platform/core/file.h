@@ -121,7 +121,8 @@ class CFile : private FileChannel {
   uint64_t Seek(int64_t offset, SeekPosition from);
   uint64_t SeekToEnd() { return Seek(0, end); }
   uint64_t GetPosition() const;
-  // The file's length, after handing buffered bytes on.
+  // The file's length, after handing buffered bytes on. Asked of a file opened for reading before
+  // anything else was done with it, the length its open found when it checked the file.
   uint64_t GetLength() const;
   // Hands buffered bytes to the system.
   void Flush();
@@ -227,6 +228,10 @@ class CFile : private FileChannel {
   int CloseSystem() const noexcept;
 
   CString m_strFilePath;
+  // What a reader's open found the file's length to be, until the file is read, written or its
+  // position moved; kNoLength when nothing is known.
+  static constexpr uint64_t kNoLength = UINT64_MAX;
+  uint64_t m_openedLength = kNoLength;
   // Mutable for the const operations that hand gathered bytes on first.
   mutable FileBuffer m_buffer;
 };

@@ -18,6 +18,7 @@ void CFile::StoreOpenFailure(CFileException* error, long errorNumber, const char
 void CFile::Opened(Handle handle, CString fullPath) {
   m_hFile = handle;
   m_strFilePath = std::move(fullPath);
+  m_openedLength = kNoLength;
   m_buffer.Release();
 }
 
@@ -32,6 +33,7 @@ void CFile::TakeOver(CFile& other) {
   m_hFile = std::exchange(other.m_hFile, hFileNull);
   m_strFilePath = std::move(other.m_strFilePath);
   other.m_strFilePath = CString();
+  m_openedLength = std::exchange(other.m_openedLength, kNoLength);
   other.m_buffer.Release();
   m_buffer.Release();
   m_buffer.MovedTo(position);
@@ -42,6 +44,7 @@ void CFile::Fail(int error) const { CFileException::ThrowOsError(error, m_strFil
 void CFile::Flush() { HandOn(); }
 
 unsigned CFile::Read(void* buffer, unsigned count) {
+  m_openedLength = kNoLength;
   Flush();
   const int fault = InjectedFileFault(FileOperation::read, m_strFilePath);
   if (fault != 0) Fail(fault);
@@ -50,12 +53,14 @@ unsigned CFile::Read(void* buffer, unsigned count) {
 }
 
 void CFile::Write(const void* buffer, unsigned count) {
+  m_openedLength = kNoLength;
   // Checked here because gathered bytes would otherwise wait for a file that never comes.
   if (m_hFile == hFileNull) Fail(kNotOpenError);
   m_buffer.Write(*this, static_cast<const char*>(buffer), count);
 }
 
 uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
+  m_openedLength = kNoLength;
   const int fault = InjectedFileFault(FileOperation::seek, m_strFilePath);
   if (fault != 0) Fail(fault);
   // A move among the gathered bytes keeps them: what is written there overwrites them.
@@ -89,6 +94,7 @@ void CFile::Close() {
   if (fault == 0) fault = closeError;
   // Nothing may fail between closing the handle and forgetting it: the path is moved.
   m_hFile = hFileNull;
+  m_openedLength = kNoLength;
   const CString path = std::move(m_strFilePath);
   m_strFilePath = CString();
   m_buffer.Release();
@@ -102,6 +108,7 @@ void CFile::Abort() {
   m_buffer.HandOnWhatGoes(*this);
   CloseSystem();
   m_hFile = hFileNull;
+  m_openedLength = kNoLength;
   m_strFilePath = CString();
   m_buffer.Release();
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/core/file.h"
@@ -223,3 +224,40 @@ TEST(FileOpen, ReopeningClosesThePreviousFileWithItsBytes) {
 }
 
 }  // namespace
+
+// A reader asks for the length at once: its open's check already found it, and the file as it
+// was opened is the file being read. Once the file is read or its position moved, the length is
+// the system's of that moment, which another writer may have changed.
+TEST(FileOpen, AReadersFirstLengthIsTheOpensAndLaterOnesTheSystems) {
+  struct Step {
+    const char* what;
+    void (*step)(CFile& file);
+  };
+  const Step steps[] = {
+      {"read",
+       [](CFile& file) {
+         char byte = 0;
+         EXPECT_EQ(file.Read(&byte, 1), 1u);
+       }},
+      {"seek", [](CFile& file) { file.Seek(1, CFile::begin); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ScratchFolder folder;
+    const std::string path = folder / "read.bin";
+    WriteFileBytes(path, "12345");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+    EXPECT_EQ(file.GetLength(), 5u);
+    {
+      std::FILE* more = std::fopen(path.c_str(), "ab");
+      ASSERT_NE(more, nullptr);
+      std::fputs("678", more);
+      std::fclose(more);
+    }
+    EXPECT_EQ(file.GetLength(), 5u);
+    step.step(file);
+    EXPECT_EQ(file.GetLength(), 8u);
+    file.Close();
+  }
+}

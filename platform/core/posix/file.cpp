@@ -338,6 +338,7 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
   // The system refuses a folder to every open that writes (EISDIR); only a reader can get one.
   // A pipe, a device or a socket is no file to read to its end: reading one could block or
   // never end.
+  uint64_t length = kNoLength;
   if (fault == 0 && AccessOf(flags) == modeRead) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) {
@@ -347,6 +348,7 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
     } else if (!S_ISREG(status.st_mode)) {
       fault = ENODEV;
     }
+    length = static_cast<uint64_t>(status.st_size);
   }
   if (fault != 0) {
     if (descriptor >= 0) ::close(descriptor);
@@ -357,6 +359,7 @@ bool CFile::OpenRelative(intptr_t folder, bool followLink, const char* name, con
     return false;
   }
   Opened(descriptor, std::move(fullPath));
+  m_openedLength = length;
   return true;
 }
 
@@ -416,6 +419,7 @@ uint64_t CFile::GetLength() const {
   HandOn();
   const int fault = InjectedFileFault(FileOperation::length, m_strFilePath);
   if (fault != 0) Fail(fault);
+  if (m_openedLength != kNoLength) return m_openedLength;
   struct stat status {};
   if (fstat(Descriptor(m_hFile), &status) != 0) Fail(errno);
   return static_cast<uint64_t>(status.st_size);
