@@ -110,7 +110,8 @@ time_shares() {
   # show in the call chains.
   perf report -i "$work/perf.data" --children --sort sym --stdio -g none 2>/dev/null |
     awk 'BEGIN {
-        split("do_sys_openat2 openat vfs_rename renameat2 vfs_fstatat newfstatat ksys_write " \
+        split("do_sys_openat2 openat vfs_rename renameat2 vfs_link linkat " \
+          "vfs_fstatat newfstatat ksys_write " \
           "write ksys_read read chmod_common fchmod vfs_utimes utimensat __fput close " \
           "__x64_sys_lseek lseek do_fcntl fcntl __x64_sys_execve execve " \
           "asm_exc_page_fault page-fault", pairs, " ")
