@@ -6,15 +6,22 @@
 # Prints each one's median wall and CPU time, how many processors it kept busy (CPU time over
 # wall time) and every round's wall time, with the load average sampled before each round, and
 # the median of the rounds' ratios beside the ratio of the medians: on a shared machine the wall
-# times mean only as much as the load beside them allows.
+# times mean only as much as the load beside them allows. The rounds' ratio of CPU time beside
+# that of the wall time tells work from waiting: the load moves the CPU time of a program that
+# keeps every processor busy as much as its wall time, while time that its threads spend waiting
+# for each other shows in the wall time alone.
+#
+# With --before DIR, another build's tolvane zips in the same rounds too, in rows "before": a
+# change's effect beside its start, on the same processors at the same load.
 #
 # With --count, callgrind also counts the instructions of both zips on two threads and of both
 # unzips, on a slice of each input: they do not move with the load.
 #
 # Usage: bench/pinned.sh [--build DIR] [--rounds N] [--threads "2 4 5 15"]
 #                        [--inputs "text binary compressed"] [--zip-only | --unzip-only]
-#                        [--count | --count-only] [--quick]
+#                        [--count | --count-only] [--quick] [--before DIR]
 #   --build DIR   build tree holding app/tolvane (default: ROOT/build)
+#   --before DIR  another build tree whose app/tolvane zips in the same rounds
 #   --rounds N    interleaved rounds per tool and thread count (default 5)
 #   --threads L   thread counts of the parallel zip (default: 2 4 5 and every processor)
 #   --inputs L    of text (100 MiB of documentation), binary (the largest shared library) and
@@ -32,12 +39,14 @@ rounds=5
 threads_list="2 4 5 $(nproc)"
 inputs="text binary compressed"
 quick=0
+before_build=
 zip_part=1
 unzip_part=1
 count=0
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$(cd "$2" && pwd); shift 2 ;;
+    --before) before_build=$(cd "$2" && pwd); shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --threads) threads_list=$2; shift 2 ;;
     --inputs) inputs=$2; shift 2 ;;
@@ -46,11 +55,15 @@ while [ $# -gt 0 ]; do
     --count) count=1; shift ;;
     --count-only) count=1 zip_part=0 unzip_part=0; shift ;;
     --quick) quick=1; rounds=1; shift ;;
-    *) sed -n '11,24p' "$0" >&2; exit 2 ;;
+    *) sed -n '20,32p' "$0" >&2; exit 2 ;;
   esac
 done
 tolvane=$build/app/tolvane
-[ -x "$tolvane" ] || { echo "pinned.sh: $tolvane is missing; build first" >&2; exit 77; }
+for program in "$tolvane" ${before_build:+"$before_build/app/tolvane"}; do
+  [ -x "$program" ] || { echo "pinned.sh: $program is missing; build first" >&2; exit 77; }
+done
+zippers=(tolvane pigz)
+[ -z "$before_build" ] || zippers+=(before)
 for program in pigz taskset bsdtar unzip; do
   command -v $program >/dev/null || { echo "pinned.sh: no $program" >&2; exit 77; }
 done
@@ -94,7 +107,7 @@ run() {
   # The previous round's output goes first: Tolvane flushes a file it replaces before the
   # rename, which the peers do not, and every round makes a new file.
   case $tool in
-    tolvane | pigz)
+    tolvane | pigz | before)
       ln -f "$work/$input" "$dir/$input"
       rm -f "$dir/$input.zip" "$dir/$input.gz"
       ;;
@@ -105,6 +118,7 @@ run() {
   esac
   case $tool in
     tolvane) cmd=("${pin[@]}" "$tolvane" zip -fq -j "$threads" "$dir/$input") ;;
+    before) cmd=("${pin[@]}" "$before_build/app/tolvane" zip -fq -j "$threads" "$dir/$input") ;;
     pigz) cmd=("${pin[@]}" pigz -9 -k -f -p "$threads" "$dir/$input") ;;
     unzip-tolvane) cmd=("${pin[@]}" "$tolvane" unzip -fq "$dir/$input.zip") ;;
     unzip-bsdtar) cmd=("${pin[@]}" bsdtar -xf "$dir/$input.zip" -C "$dir") ;;
@@ -127,7 +141,21 @@ paired() {
     printf "%.3f", r[int((n + 1) / 2)] }'
 }
 
-echo "pinned: $rounds round(s), $(nproc) CPUs; $(date -u +%FT%TZ)"
+# versus A B LABEL: A's median wall time over B's, and the medians of the rounds' ratios of wall
+# and of CPU time, for the thread count and input of the loop.
+versus() {
+  local a b
+  # shellcheck disable=SC2086  # the lists split into their rounds
+  a=$(median ${walls[$1 $threads]})
+  # shellcheck disable=SC2086
+  b=$(median ${walls[$2 $threads]})
+  printf '%7s %-8s %8s  (the rounds: %s; CPU time: %s)\n' "" "$3" \
+    "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')" \
+    "$(paired "${walls[$1 $threads]}" "${walls[$2 $threads]}")" \
+    "$(paired "${cpus[$1 $threads]}" "${cpus[$2 $threads]}")"
+}
+
+echo "pinned: $rounds round(s), $(nproc) CPUs; $(date -u +%FT%TZ)${before_build:+; before: $before_build}"
 if [ $zip_part = 1 ]; then
   for input in $inputs; do
     [ "$input" != compressed ] || continue
@@ -137,9 +165,10 @@ if [ $zip_part = 1 ]; then
       for threads in $threads_list; do
         [ "$threads" -le "$(nproc)" ] || continue
         loads+=("$(load)")
-        # The tool that goes first alternates, so that neither always follows the other's writes.
-        order=(tolvane pigz)
-        [ $((round % 2)) = 1 ] || order=(pigz tolvane)
+        # The tool that goes first turns round by round, so that none always follows another's
+        # writes.
+        first=$(((round - 1) % ${#zippers[@]}))
+        order=("${zippers[@]:first}" "${zippers[@]:0:first}")
         pinned_to=$(idlest "$threads")
         for tool in "${order[@]}"; do
           run "$tool" "$threads" "$input"
@@ -151,8 +180,10 @@ if [ $zip_part = 1 ]; then
     for threads in $threads_list; do
       [ "$threads" -le "$(nproc)" ] || continue
       dir=$work/tolvane-$threads-$input
-      unzip -p "$dir/$input.zip" | cmp -s - "$work/$input" ||
-        { echo "pinned.sh: tolvane's archive of $input does not extract to it" >&2; exit 1; }
+      for tool in tolvane ${before_build:+before}; do
+        unzip -p "$work/$tool-$threads-$input/$input.zip" | cmp -s - "$work/$input" ||
+          { echo "pinned.sh: $tool's archive of $input does not extract to it" >&2; exit 1; }
+      done
       pigz -dc "$work/pigz-$threads-$input/$input.gz" | cmp -s - "$work/$input" ||
         { echo "pinned.sh: pigz's output of $input does not extract to it" >&2; exit 1; }
     done
@@ -161,24 +192,22 @@ if [ $zip_part = 1 ]; then
     printf '%7s %-8s %8s %8s %6s %8s  %s\n' threads tool wall cpu busy size rounds
     for threads in $threads_list; do
       [ "$threads" -le "$(nproc)" ] || continue
-      for tool in tolvane pigz; do
+      for tool in "${zippers[@]}"; do
         # shellcheck disable=SC2086  # the lists split into their rounds
         w=$(median ${walls[$tool $threads]})
         # shellcheck disable=SC2086
         c=$(median ${cpus[$tool $threads]})
         out=$work/$tool-$threads-$input/$input.zip
-        [ "$tool" = tolvane ] || out=$work/$tool-$threads-$input/$input.gz
+        [ "$tool" != pigz ] || out=$work/$tool-$threads-$input/$input.gz
         printf '%7s %-8s %8s %8s %6s %8s %s\n' "$threads" "$tool" "$w" "$c" \
           "$(awk -v c="$c" -v w="$w" 'BEGIN { printf "%.2f", c / w }')" "$(stat -c %s "$out")" \
           "${walls[$tool $threads]}"
       done
-      # shellcheck disable=SC2086
-      t=$(median ${walls[tolvane $threads]})
-      # shellcheck disable=SC2086
-      p=$(median ${walls[pigz $threads]})
-      printf '%7s %-8s %8s  (the rounds: %s)\n' "" "t/pigz" \
-        "$(awk -v t="$t" -v p="$p" 'BEGIN { printf "%.3f", t / p }')" \
-        "$(paired "${walls[tolvane $threads]}" "${walls[pigz $threads]}")"
+      versus tolvane pigz t/pigz
+      if [ -n "$before_build" ]; then
+        versus before pigz b/pigz
+        versus tolvane before t/before
+      fi
     done
     unset walls cpus
   done
