@@ -88,6 +88,9 @@ for input in $inputs; do
     *) echo "pinned.sh: no input $input" >&2; exit 2 ;;
   esac
 done
+# The inputs go to the disk before the rounds, so that their writeback does not run beside the
+# first rounds' programs.
+for input in $inputs; do sync "$work/$input"; done
 
 load() { cut -d ' ' -f 1 /proc/loadavg; }
 # idlest N: the N processors with the most idle time over half a second, as a taskset list.
