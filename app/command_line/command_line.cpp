@@ -26,6 +26,7 @@
 #include "archive/parallel_deflate.h"
 #include "archive/zip_exception.h"
 #include "platform/core/exception.h"
+#include "platform/core/file_exception.h"
 #include "platform/core/monotonic_clock.h"
 #include "platform/core/path.h"
 #include "platform/core/path_kind.h"
@@ -87,16 +88,31 @@ constexpr const char* kUsage =
 
 constexpr uint64_t kDefaultProgressDelayMs = 1000;
 
-// Runs command and turns its failure into the message on err and the failure status. The
-// progress line, when there is one, is gone before anything else is printed.
+// The commands find the file they read by the full path of the folder they hold open, and a
+// failure to read it names that path; the message names the file as the user did.
+void NameAsGiven(CException* error, const CString& operand) {
+  CString* named = nullptr;
+  if (error->IsKindOf(RUNTIME_CLASS(CFileException))) {
+    named = &static_cast<CFileException*>(error)->m_strFileName;
+  } else if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
+    named = &static_cast<CZipException*>(error)->m_strFileName;
+  }
+  CString fullPath;
+  if (named != nullptr && TryFullPath(operand, fullPath) && *named == fullPath) *named = operand;
+}
+
+// Runs command on operand and turns its failure into the message on err and the failure status.
+// The progress line, when there is one, is gone before anything else is printed.
 template <typename Command>
-int Run(std::FILE* err, std::optional<CProgressLine>& progress, Command command) {
+int Run(std::FILE* err, std::optional<CProgressLine>& progress, const CString& operand,
+        Command command) {
   std::string message;
   try {
     command();
     if (progress) progress->Erase();
     return kExitSuccess;
   } catch (CException* error) {
+    NameAsGiven(error, operand);
     message = FailureMessage(error);
     error->Delete();
   } catch (const std::bad_alloc&) {
@@ -118,18 +134,6 @@ uint64_t ProgressDelayMs() {
   return static_cast<uint64_t>(seconds * 1000.0);
 }
 
-// Unzips archive. The reader names the archive in its failures by its full path; the message
-// names it as the user did.
-void UnzipNamedArchive(const CString& archive, CProgressObserver* progress,
-                       CReplaceQuestion* question) {
-  try {
-    UnzipFirstEntry(archive, progress, question);
-  } catch (CZipException* error) {
-    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
-    throw;
-  }
-}
-
 // "1 file", "2 files".
 std::string Counted(uint64_t count, const char* one, const char* many = nullptr) {
   return std::to_string(count) + " " +
@@ -144,14 +148,8 @@ std::string Counted(uint64_t count, const char* one, const char* many = nullptr)
 int UnzipAllOfNamedArchive(const CString& archive, const CommandLineOptions& options,
                            std::FILE* out, std::FILE* err, std::optional<CProgressLine>& progress,
                            CReplaceQuestion* question) {
-  UnzipAllOutcome outcome;
-  try {
-    outcome =
-        UnzipAllEntries(archive, options.directory, progress ? &*progress : nullptr, question);
-  } catch (CZipException* error) {
-    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
-    throw;
-  }
+  const UnzipAllOutcome outcome =
+      UnzipAllEntries(archive, options.directory, progress ? &*progress : nullptr, question);
   if (progress) progress->Erase();
   for (const SkippedEntry& skipped : outcome.skipped) {
     std::fprintf(err, "tolvane: %s\n", skipped.message.c_str());
@@ -174,27 +172,16 @@ int UnzipAllOfNamedArchive(const CString& archive, const CommandLineOptions& opt
 
 // Lists archive on out, under a line that names it when several archives are listed.
 void ListNamedArchive(const CString& archive, bool named, std::FILE* out) {
-  try {
-    const std::string listing = ListingText(ListArchive(archive));
-    if (named) std::fprintf(out, "Archive:  %s\n", PrintableText(archive.str()).c_str());
-    std::fputs(listing.c_str(), out);
-  } catch (CZipException* error) {
-    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
-    throw;
-  }
+  const std::string listing = ListingText(ListArchive(archive));
+  if (named) std::fprintf(out, "Archive:  %s\n", PrintableText(archive.str()).c_str());
+  std::fputs(listing.c_str(), out);
 }
 
 // Tests archive: one line on out when every entry passed, unless quiet; else the first failed
 // entry's message and the count on err, and the failure status.
 int TestNamedArchive(const CString& archive, bool quiet, std::FILE* out, std::FILE* err,
                      CProgressObserver* progress) {
-  ArchiveTestOutcome outcome;
-  try {
-    outcome = TestArchive(archive, progress);
-  } catch (CZipException* error) {
-    if (error->m_strFileName == FullPath(archive)) error->m_strFileName = archive;
-    throw;
-  }
+  const ArchiveTestOutcome outcome = TestArchive(archive, progress);
   const std::string name = PrintableText(archive.str());
   if (outcome.failedEntries == 0) {
     if (!quiet) {
@@ -283,7 +270,7 @@ int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
     const CString& operand = options.operands[k];
     if (progress) progress->SetPlace(k + 1, count);
     int tested = kExitSuccess;
-    const int outcome = Run(err, progress, [&] {
+    const int outcome = Run(err, progress, operand, [&] {
       if (zip) {
         call.Zip(operand);
       } else if (command == "list") {
@@ -293,7 +280,7 @@ int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
       } else if (options.all) {
         tested = UnzipAllOfNamedArchive(operand, options, out, err, progress, asked);
       } else {
-        UnzipNamedArchive(operand, observer, asked);
+        UnzipFirstEntry(operand, observer, asked);
       }
     });
     if (tested != kExitSuccess) status = tested;

@@ -9,6 +9,7 @@ set(app_test_sources
 set(app_test_posix_sources
   archive_walk_commands_test.cpp
   command_fixtures.cpp
+  command_line_named_failure_test.cpp
   command_line_progress_test.cpp
   command_line_terminal_test.cpp
   command_line_test.cpp
