@@ -216,6 +216,18 @@ check_man_page() {
   grep -q 'MIT licence' <<<"$text" || fail "$file: the licence is not named"
 }
 
+# The FILES section of the manual page at file names every file of the desktop integration that
+# the install under prefix holds: the desktop entry, each context-menu entry and the completion.
+check_man_page_files() {
+  local file=$1 prefix=$2 files path
+  files=$(MANWIDTH=200 man -l "$file" 2>/dev/null | col -bx | sed -n '/^FILES$/,/^[A-Z]/p')
+  for path in "$prefix"/share/applications/* "$prefix"/share/kio/servicemenus/* \
+    "$prefix"/share/nemo/actions/* "$prefix"/share/bash-completion/completions/*; do
+    grep -qF -- "$(basename "$path")" <<<"$files" ||
+      fail "$file: FILES does not name ${path#"$prefix"/}"
+  done
+}
+
 # The executable at path prints the version line of the project's version, with no display.
 check_version_runs() {
   local exe=$1 version=$2 output
@@ -266,6 +278,7 @@ check_installed_tree() {
   local man_page=$TOLVANE_SCRATCH/tolvane.1
   gzip -dc "$prefix/share/man/man1/tolvane.1.gz" >"$man_page" || fail "man page is not gzip data"
   check_man_page "$man_page" "$version"
+  check_man_page_files "$man_page" "$prefix"
   for size in 16 32 48 256; do
     file -b "$prefix/share/icons/hicolor/${size}x$size/apps/$TOLVANE_APP_ID.png" |
       grep -q "^PNG image data, $size x $size," || fail "icon ${size}x$size is not a $size px PNG"
