@@ -54,3 +54,14 @@ expect "sub" tolvane unzip --all -d ""
 expect "sub" tolvane unzip --all --directory ""
 expect "-c.zip a.zip sub" tolvane unzip --all -d sub ""
 expect "-c.zip a.zip sub" tolvane -d sub unzip --all ""
+# bash splits "--jobs=4" and "--directory=sub" at the '=' into three words; an abbreviated long
+# option takes its value as the whole name does.
+expect "sub" tolvane unzip --all --directory = ""
+expect "sub" tolvane unzip --all --dir = s
+expect "0 1 2 4 8" tolvane zip --jobs = ""
+expect "0 1 2 4 8" tolvane zip --jo ""
+expect "sub" tolvane unzip --all --direc ""
+expect "list test unzip zip" tolvane --jobs = 2 ""
+expect "-c.zip a.zip sub" tolvane --jobs = 2 unzip ""
+expect "-c.zip a.zip sub" tolvane --dir sub unzip --all ""
+expect "-c.zip a.zip sub" tolvane --directory = sub unzip --all ""
