@@ -271,6 +271,8 @@ int RunEach(const CommandLineOptions& options, std::FILE* out, std::FILE* err) {
     if (progress) progress->SetPlace(k + 1, count);
     int tested = kExitSuccess;
     const int outcome = Run(err, progress, operand, [&] {
+      // An empty name names no file; the commands would take it for the folder it stands in.
+      if (operand.IsEmpty()) throw new CFileException(CFileException::fileNotFound, 0, operand);
       if (zip) {
         call.Zip(operand);
       } else if (command == "list") {
