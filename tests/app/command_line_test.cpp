@@ -35,6 +35,12 @@ TEST(CommandLineTest, HelpPrintsUsageOnStandardOutput) {
     for (const char* spelled : {"  -f, --force ", "  -q, --quiet ", "  -j, --jobs N ", "  -- "}) {
       EXPECT_NE(result.out.find(std::string("\n") + spelled), std::string::npos) << spelled;
     }
+    // Every line fits a terminal of 80 columns with its last column free, so none wraps.
+    for (size_t start = 0, end = 0; start < result.out.size(); start = end + 1) {
+      end = result.out.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "the usage ends without a line end";
+      EXPECT_LE(end - start, 79u) << result.out.substr(start, end - start);
+    }
     EXPECT_EQ(result.err, "");
   }
 }
