@@ -65,3 +65,6 @@ expect "list test unzip zip" tolvane --jobs = 2 ""
 expect "-c.zip a.zip sub" tolvane --jobs = 2 unzip ""
 expect "-c.zip a.zip sub" tolvane --dir sub unzip --all ""
 expect "-c.zip a.zip sub" tolvane --directory = sub unzip --all ""
+# The desktop's forms are zip and unzip alone.
+expect "unzip zip" tolvane --desktop ""
+expect "unzip zip" tolvane --desk ""
