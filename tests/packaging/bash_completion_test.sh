@@ -68,3 +68,6 @@ expect "-c.zip a.zip sub" tolvane --directory = sub unzip --all ""
 # The desktop's forms are zip and unzip alone.
 expect "unzip zip" tolvane --desktop ""
 expect "unzip zip" tolvane --desk ""
+# After '--' every word is a name, one that looks like -d or -j too.
+expect "-c.zip a.zip b.txt sub" tolvane zip -- -d ""
+expect "-c.zip a.zip b.txt sub" tolvane zip -- --jobs ""
