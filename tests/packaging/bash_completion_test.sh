@@ -57,8 +57,10 @@ expect "-c.zip a.zip sub" tolvane -d sub unzip --all ""
 # bash splits "--jobs=4" and "--directory=sub" at the '=' into three words; an abbreviated long
 # option takes its value as the whole name does.
 expect "sub" tolvane unzip --all --directory = ""
+expect "sub" tolvane unzip --all --directory =
 expect "sub" tolvane unzip --all --dir = s
 expect "0 1 2 4 8" tolvane zip --jobs = ""
+expect "0 1 2 4 8" tolvane zip --jobs =
 expect "0 1 2 4 8" tolvane zip --jo ""
 expect "sub" tolvane unzip --all --direc ""
 expect "list test unzip zip" tolvane --jobs = 2 ""
