@@ -169,8 +169,9 @@ int LinkDescriptor(int descriptor, int folder, const char* name) {
   return 0;
 }
 
-int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
-                   const char* fromPath, CFile::RenameMode mode);
+int RenameHeldStatus(int descriptor, const struct stat& held, int folder, const char* from,
+                     const char* to, const char* fromPath, const OwnFile* own,
+                     CFile::RenameMode mode);
 
 // Gives the own file without a name open at descriptor, recorded as own for fromPath (from in
 // folder), its final permissions and links it under to: in one step that refuses a name taken
@@ -202,30 +203,26 @@ int PlaceUnnamedFile(int descriptor, int folder, const char* from, const char* t
     UpdateOwnFile(fromPath, own);
     return fault;
   }
-  return RenameHeldFile(descriptor, folder, from, to, fromPath, mode);
+  return RenameHeldStatus(descriptor, held, folder, from, to, fromPath, &own, mode);
 }
 
-// Renames from to to as mode says, both in folder, from being the file open at descriptor and
-// fromPath its full path, which the table of own files knows. The checks go by what the
-// descriptor holds, never by a name alone. Answers 0 or the errno.
-int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
-                   const char* fromPath, CFile::RenameMode mode) {
-  OwnFile own;
-  const bool ownFile = FindOwnFile(fromPath, &own);
-  if (ownFile && own.unnamed)
-    return PlaceUnnamedFile(descriptor, folder, from, to, fromPath, own, mode);
-  int fault = ownFile ? InjectedFileFault(FileOperation::sync, fromPath) : 0;
-  struct stat held {};
-  if (fault == 0 && fstat(descriptor, &held) != 0) fault = errno;
+// Renames from to to as mode says, both in folder, from being the named file open at descriptor
+// whose status held is, and fromPath its full path; own tells whether the table of own files
+// knows it, and what. The checks go by what the descriptor holds, never by a name alone. Answers
+// 0 or the errno.
+int RenameHeldStatus(int descriptor, const struct stat& held, int folder, const char* from,
+                     const char* to, const char* fromPath, const OwnFile* own,
+                     CFile::RenameMode mode) {
+  int fault = own != nullptr ? InjectedFileFault(FileOperation::sync, fromPath) : 0;
   if (fault == 0 && !NamesFile(folder, from, held)) fault = EACCES;
-  if (fault == 0 && ownFile) {
-    fault = ReadyOwnFileForRename(descriptor, held, folder, to, own, mode);
+  if (fault == 0 && own != nullptr) {
+    fault = ReadyOwnFileForRename(descriptor, held, folder, to, *own, mode);
   }
   if (fault == 0) fault = InjectedFileFault(FileOperation::rename, fromPath);
   if (fault == 0) fault = RenameAs(mode, folder, from, to);
   if (fault != 0) return fault;
   // The name from is free now, and no longer ours to remove.
-  if (ownFile) ForgetOwnFile(fromPath);
+  if (own != nullptr) ForgetOwnFile(fromPath);
   if (NamesFile(folder, to, held)) return 0;
   // Another command that makes the same file may have renamed its own over ours a moment later:
   // ours is then linked nowhere. Ours still linked somewhere means that someone moved it aside
@@ -233,6 +230,22 @@ int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
   struct stat now {};
   if (fstat(descriptor, &now) != 0) return errno;
   return now.st_nlink == 0 ? 0 : EACCES;
+}
+
+// Renames from to to as mode says, both in folder, from being the file open at descriptor and
+// fromPath its full path, which the table of own files knows; one without a name yet is linked
+// there. Answers 0 or the errno.
+int RenameHeldFile(int descriptor, int folder, const char* from, const char* to,
+                   const char* fromPath, CFile::RenameMode mode) {
+  OwnFile own;
+  const bool ownFile = FindOwnFile(fromPath, &own);
+  if (ownFile && own.unnamed) {
+    return PlaceUnnamedFile(descriptor, folder, from, to, fromPath, own, mode);
+  }
+  struct stat held {};
+  if (fstat(descriptor, &held) != 0) return errno;
+  return RenameHeldStatus(descriptor, held, folder, from, to, fromPath, ownFile ? &own : nullptr,
+                          mode);
 }
 
 // Empties the regular file open at descriptor if it holds data; answers 0 or the errno.
