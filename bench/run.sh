@@ -5,9 +5,9 @@
 # Usage: bench/run.sh [--build DIR] [--corpus DIR] [--runs N] [--peers LIST] [--small-only] [--quick]
 #                     [--before DIR]
 #   --build DIR  build tree holding app/tolvane and bench/floor (default: ROOT/build)
-#   --corpus DIR folder of the Canterbury corpus files, each timed as an input, the tools of one
-#                thread on the processor idlest as the corpus begins (default: none, and the
-#                corpus rows are left out)
+#   --corpus DIR folder of the Canterbury corpus files, each timed as an input, the tools that
+#                deflate or inflate it on one thread on the processor idlest as the corpus begins
+#                (default: none, and the corpus rows are left out)
 #   --runs N     timed runs per tool and input, interleaved; medians are printed (default 5)
 #   --peers LIST the peers of the per-input tables, of infozip 7z bsdtar python (default: every
 #                one installed); the many small archives are unzipped by Info-ZIP and 7z anyway
@@ -143,10 +143,14 @@ corpus_cpu=
 allowed_cpus=$(taskset -cp $$ 2>/dev/null | sed 's/.*: //') || allowed_cpus=
 place_shell() {
   [ -n "$corpus_cpu" ] || return 0
+  local where=$corpus_cpu
   case $1 in
-    zip_default | zip_7z | unzip_7z) taskset -cp "$allowed_cpus" $$ >/dev/null ;;
-    *) taskset -cp "$corpus_cpu" $$ >/dev/null ;;
+    # The default zip deflates a file shorter than two of the parallel deflate's smallest blocks
+    # (archive/parallel_deflate.h) on one thread too.
+    zip_default) [ "$(size_of "$dir/$name")" -lt $((2 * 16384)) ] || where=$allowed_cpus ;;
+    zip_7z | unzip_7z) where=$allowed_cpus ;;
   esac
+  taskset -cp "$where" $$ >/dev/null
 }
 
 # timed FUNCTION: runs the command it sets under /usr/bin/time; sets elapsed (s) and rss (KiB).
