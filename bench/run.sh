@@ -134,23 +134,30 @@ idlest_cpu() {
       END { best = -1; for (cpu in idle) if (best < 0 || idle[cpu] > idle[best]) best = cpu
         print best }'
 }
+load_now() { cut -d ' ' -f 1 /proc/loadavg; }
+
 declare -A seconds peak  # per "direction tool": median wall seconds, largest max RSS (KiB)
+declare -A against_infozip  # per tool: the median of the rounds' zip times over zip -9's
 
 # While corpus_cpu is set (the corpus tables), the tools of one thread run on that processor, all
 # of them on the same one, and the others on every processor of the script's affinity: the shell
 # itself moves before each command, so that no taskset runs inside the time.
+# The shell moves only when the place changes, so that no other process ran there just before.
 corpus_cpu=
 allowed_cpus=$(taskset -cp $$ 2>/dev/null | sed 's/.*: //') || allowed_cpus=
+shell_place=$allowed_cpus
+input_bytes=0  # the size of the input being benched
 place_shell() {
   [ -n "$corpus_cpu" ] || return 0
   local where=$corpus_cpu
   case $1 in
     # The default zip deflates a file shorter than two of the parallel deflate's smallest blocks
     # (archive/parallel_deflate.h) on one thread too.
-    zip_default) [ "$(size_of "$dir/$name")" -lt $((2 * 16384)) ] || where=$allowed_cpus ;;
+    zip_default) [ "$input_bytes" -lt $((2 * 16384)) ] || where=$allowed_cpus ;;
     zip_7z | unzip_7z) where=$allowed_cpus ;;
   esac
-  taskset -cp "$where" $$ >/dev/null
+  [ "$where" = "$shell_place" ] || taskset -cp "$where" $$ >/dev/null
+  shell_place=$where
 }
 
 # timed FUNCTION: runs the command it sets under /usr/bin/time; sets elapsed (s) and rss (KiB).
@@ -168,7 +175,23 @@ timed() {
   rss=$(tail -n 1 "$work/rss")
 }
 
+# in_turn ROUND TOOL...: the tools, the first of them moved to the end ROUND times: each round
+# starts with another, so that none always runs right after the same one (whose dirty pages the
+# system may be writing out) or first.
+in_turn() {
+  local round=$1
+  shift
+  local tools=("$@") i
+  for ((i = 0; i < ${#tools[@]}; i++)); do echo "${tools[(i + round) % ${#tools[@]}]}"; done
+}
+
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# round_ratio "A1 A2 ..." "B1 B2 ...": the median of the rounds' Ai / Bi.
+round_ratio() {
+  # shellcheck disable=SC2086
+  paste -d ' ' <(printf '%s\n' $1) <(printf '%s\n' $2) | awk '{ print $1 / $2 }' | sort -g |
+    awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] }'
+}
 
 # bench_input PATH COUNT: times every tool COUNT times on one input, round by round so that
 # drift of the machine spreads over all tools alike, and fills seconds and peak.
@@ -177,13 +200,19 @@ bench_input() {
   local zippers=(floor tolvane default ${before_build:+before} "${peers[@]}")
   local unzippers=(floor pieces tolvane "${peers[@]}")
   declare -A times=()
-  rm -rf "$work/zip" "$work/unzip"
+  input_bytes=$(size_of "$source")
+  rm -rf "$work/zip" "$work/unzip" "$work/source"
+  # The tools read links to a copy of the script's own: a link to the input itself would change
+  # its status (the link count) under any other run reading it at that moment, which Tolvane's
+  # zip there rightly refuses as a source that changed while it was read.
+  cp "$source" "$work/source"
   for tool in "${zippers[@]}"; do
     mkdir -p "$work/zip/$tool"
-    ln "$source" "$work/zip/$tool/$name" 2>/dev/null || cp "$source" "$work/zip/$tool/$name"
+    ln "$work/source" "$work/zip/$tool/$name" 2>/dev/null ||
+      cp "$work/source" "$work/zip/$tool/$name"
   done
   for ((round = 0; round < count; round++)); do
-    for tool in "${zippers[@]}"; do
+    for tool in $(in_turn "$round" "${zippers[@]}"); do
       dir=$work/zip/$tool
       rm -f "$dir/$name.zip" "$dir/$name.raw"
       timed "zip_$tool"
@@ -197,7 +226,7 @@ bench_input() {
     ln "$work/zip/tolvane/$name.zip" "$work/unzip/$tool/$name.zip"
   done
   for ((round = 0; round < count; round++)); do
-    for tool in "${unzippers[@]}"; do
+    for tool in $(in_turn "$round" "${unzippers[@]}"); do
       dir=$work/unzip/$tool
       rm -f "$dir/$name"
       timed "unzip_$tool"
@@ -208,6 +237,13 @@ bench_input() {
   for tool in "${!times[@]}"; do
     # shellcheck disable=SC2086
     seconds[$tool]=$(median ${times[$tool]})
+  done
+  # Each round's Tolvane zips over its zip -9 of the same round, which ran on the same processor
+  # moments apart: their median holds where the load moved both times of a round alike.
+  against_infozip=()
+  [ -n "${times[zip infozip]:-}" ] || return 0
+  for tool in tolvane default; do
+    against_infozip[$tool]=$(round_ratio "${times[zip $tool]}" "${times[zip infozip]}")
   done
 }
 
@@ -263,6 +299,9 @@ report() {
     printf '%9s %7s %7s %7s\n' "$(ms "${seconds[unzip $tool]}")" "$ur" "$pr" \
       "$(mib "${peak[unzip $tool]}")"
   done
+  [ -z "${against_infozip[tolvane]:-}" ] ||
+    printf "over zip -9, the median of the rounds' ratios: tolvane %s, default %s\n" \
+      "${against_infozip[tolvane]}" "${against_infozip[default]}"
 }
 
 # run_input LABEL PATH COUNT
@@ -386,15 +425,20 @@ corpus_files=()
   find "$corpus" -type f ! -name '*.md' -size "$corpus_limit" | sort)
 if [ ${#corpus_files[@]} -gt 0 ] && [ -n "$allowed_cpus" ]; then
   corpus_cpu=$(idlest_cpu)
-  echo "corpus: the tools of one thread on processor $corpus_cpu; load $(cut -d ' ' -f 1 /proc/loadavg)"
+  echo "corpus: the tools of one thread on processor $corpus_cpu; load $(load_now)"
 fi
 for file in "${corpus_files[@]}"; do
-  run_input "${file#"$corpus"/}" "$file" "$small_runs"
+  # A file under 64 KiB takes a few milliseconds a tool, about what the program's start and its
+  # file operations take, which the machine's load moves by tenths of one: ten times the rounds.
+  file_rounds=$small_runs
+  [ "$(size_of "$file")" -ge 65536 ] || file_rounds=$((small_runs * 10))
+  run_input "${file#"$corpus"/}" "$file" "$file_rounds"
 done
 if [ -n "$corpus_cpu" ]; then
   corpus_cpu=
   taskset -cp "$allowed_cpus" $$ >/dev/null
-  echo "corpus: load $(cut -d ' ' -f 1 /proc/loadavg) after"
+  shell_place=$allowed_cpus
+  echo "corpus: load $(load_now) after"
 fi
 
 # --- instructions on top of zlib -------------------------------------------------------------
@@ -459,7 +503,6 @@ if command -v taskset >/dev/null; then
   pin_small=(taskset -c "$small_cpu")
 fi
 many_rounds=$small_runs
-load_now() { cut -d ' ' -f 1 /proc/loadavg; }
 pinned_to() { if [ ${#pin_small[@]} -gt 0 ]; then echo "processor $small_cpu"; else echo "no processor"; fi; }
 "$py" "$root/bench/gather_inputs.py" many "$work/many/src" "$many_count"
 many_tools=(floor tolvane)
@@ -475,7 +518,7 @@ declare -A many_times=()
 name=many
 many_load=$(load_now)
 for ((round = 0; round < many_rounds; round++)); do
-  for tool in "${many_tools[@]}"; do
+  for tool in $(in_turn "$round" "${many_tools[@]}"); do
     rm -f "$work/many/$tool"/*.raw "$work/many/$tool"/*.zip
     timed "many_$tool"
     many_times[$tool]+=" $elapsed"
@@ -490,11 +533,14 @@ printf '\n== %d small files (%s bytes) in one call: floor %.3f s, tolvane %.3f s
   "$many_count" "$(du -cb "$work/many/src" | tail -n 1 | cut -f 1)" "$many_floor_s" \
   "$many_tolvane_s" "$many_ratio"
 echo "   $many_rounds rounds on $(pinned_to), medians; load $many_load before, $(load_now) after"
+echo "   the median of the rounds' ratios:" \
+  "$(round_ratio "${many_times[tolvane]}" "${many_times[floor]}") x"
 if [ -n "$before_build" ]; then
   # shellcheck disable=SC2086
   many_before_s=$(median ${many_times[before]})
-  printf '   before (%s): %.3f s: %s x\n' "$before_build" "$many_before_s" \
-    "$(ratio "$many_before_s" "$many_floor_s")"
+  printf '   before (%s): %.3f s: %s x (the rounds: %s x)\n' "$before_build" "$many_before_s" \
+    "$(ratio "$many_before_s" "$many_floor_s")" \
+    "$(round_ratio "${many_times[before]}" "${many_times[floor]}")"
 fi
 
 # --- many small archives in one call --------------------------------------------------------
@@ -521,7 +567,7 @@ unmany_7z() { cmd=("${pin_small[@]}" 7z x -y -bd -bso0 -bsp0 "-o$dir" "$dir/*.zi
 declare -A unmany_times=() unmany_ratio=()
 unmany_load=$(load_now)
 for ((round = 0; round < many_rounds; round++)); do
-  for tool in "${unzippers_many[@]}"; do
+  for tool in $(in_turn "$round" "${unzippers_many[@]}"); do
     dir=$work/many/unzip-$tool
     rm -f "$dir"/f????
     timed "unmany_$tool"
