@@ -21,10 +21,10 @@
 #include "app/commands/archive_test.h"
 #include "app/commands/extract_all_command.h"
 #include "app/commands/failure_message.h"
+#include "app/commands/file_folder.h"
 #include "app/commands/unzip_command.h"
 #include "app/commands/zip_command.h"
 #include "archive/parallel_deflate.h"
-#include "archive/zip_exception.h"
 #include "platform/core/exception.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/monotonic_clock.h"
@@ -98,14 +98,8 @@ constexpr uint64_t kDefaultProgressDelayMs = 1000;
 // The commands find the file they read by the full path of the folder they hold open, and a
 // failure to read it names that path; the message names the file as the user did.
 void NameAsGiven(CException* error, const CString& operand) {
-  CString* named = nullptr;
-  if (error->IsKindOf(RUNTIME_CLASS(CFileException))) {
-    named = &static_cast<CFileException*>(error)->m_strFileName;
-  } else if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
-    named = &static_cast<CZipException*>(error)->m_strFileName;
-  }
   CString fullPath;
-  if (named != nullptr && TryFullPath(operand, fullPath) && *named == fullPath) *named = operand;
+  if (TryFullPath(operand, fullPath)) NameFailedFileAs(error, fullPath, operand);
 }
 
 // Runs command on operand and turns its failure into the message on err and the failure status.

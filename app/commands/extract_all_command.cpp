@@ -189,9 +189,11 @@ struct FolderStamp {
 // The second walk: every entry extracted or skipped, each with the state the ones before left.
 class CEntryExtractor {
  public:
-  CEntryExtractor(CZipReader& reader, const CString& archivePath, const CFolder& target,
-                  CProgressObserver* progress, CReplaceQuestion* question, UnzipAllOutcome& outcome)
+  CEntryExtractor(CZipReader& reader, const CString& archiveFullPath, const CString& archivePath,
+                  const CFolder& target, CProgressObserver* progress, CReplaceQuestion* question,
+                  UnzipAllOutcome& outcome)
       : m_reader(reader),
+        m_archiveFullPath(archiveFullPath),
         m_archivePath(archivePath),
         m_target(target),
         m_targetFullPath(target.GetFullPath()),
@@ -307,12 +309,15 @@ class CEntryExtractor {
   }
 
   void Skip(const CString& name, CException* error) {
+    NameFailedFileAs(error, m_archiveFullPath, m_archivePath);
     std::string message = EntryFailureMessage(m_archivePath, name, error);
     error->Delete();
     m_outcome.skipped.push_back({name, std::move(message)});
   }
 
   CZipReader& m_reader;
+  // The walk reads the archive by the full path of the folder held open; the user named it so.
+  const CString& m_archiveFullPath;
   const CString& m_archivePath;
   const CFolder& m_target;
   const CString m_targetFullPath;
@@ -338,6 +343,7 @@ UnzipAllOutcome UnzipAllEntries(const CString& archivePath, const CString& targe
   OpenFolderOf(archiveFolder, archivePath);
   OpenFileInOrThrow(archive, archiveFolder, NameOf(archivePath),
                     CFile::modeRead | CFile::shareDenyWrite);
+  const CString archiveFullPath = archive.GetFilePath();
   CZipReader reader(archive);
   const DirectorySurvey survey = SurveyDirectory(reader);
 
@@ -355,7 +361,8 @@ UnzipAllOutcome UnzipAllEntries(const CString& archivePath, const CString& targe
   outcome.target = target.GetPath();
 
   if (progress != nullptr) progress->BeginFile(archivePath, survey.totalBytes);
-  CEntryExtractor extractor(reader, archivePath, target, progress, question, outcome);
+  CEntryExtractor extractor(reader, archiveFullPath, archivePath, target, progress, question,
+                            outcome);
   try {
     reader.GoToFirstEntry();
     do {
@@ -363,6 +370,7 @@ UnzipAllOutcome UnzipAllEntries(const CString& archivePath, const CString& targe
     } while (reader.GoToNextEntry());
   } catch (CException* error) {
     if (error->IsKindOf(RUNTIME_CLASS(CMemoryException))) throw;
+    NameFailedFileAs(error, archiveFullPath, archivePath);
     outcome.failure = FailureMessage(error);
     error->Delete();
   }

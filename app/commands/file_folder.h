@@ -14,3 +14,8 @@ void OpenFolderOf(CFolder& folder, const CString& path);
 // Sets name, a field of error, to file. Running out of memory on the way must not lose error,
 // which the caller is about to rethrow: it is disposed of and the memory failure goes on.
 void RenameFailedFile(CException* error, CString& name, const CString& file);
+
+// Where error (a CFileException or a CZipException) names the file by reached, the path the
+// command found it by, names it by given, the path the user knows it by; other exceptions and
+// other names stay as they are. Runs out of memory as RenameFailedFile does.
+void NameFailedFileAs(CException* error, const CString& reached, const CString& given);

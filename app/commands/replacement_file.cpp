@@ -3,7 +3,6 @@
 
 #include "app/commands/existing_file_exception.h"
 #include "app/commands/file_folder.h"
-#include "archive/zip_exception.h"
 #include "platform/core/file_attributes.h"
 #include "platform/core/file_exception.h"
 #include "platform/core/path.h"
@@ -155,13 +154,6 @@ void CReplacementFile::Commit() {
 }
 
 void CReplacementFile::Retarget(CException* error) const {
-  CString* name = nullptr;
-  if (error->IsKindOf(RUNTIME_CLASS(CFileException))) {
-    name = &static_cast<CFileException*>(error)->m_strFileName;
-  } else if (error->IsKindOf(RUNTIME_CLASS(CZipException))) {
-    name = &static_cast<CZipException*>(error)->m_strFileName;
-  }
-  if (name != nullptr && (*name == m_temporaryPath || *name == m_temporaryFullPath)) {
-    RenameFailedFile(error, *name, m_destination);
-  }
+  NameFailedFileAs(error, m_temporaryPath, m_destination);
+  NameFailedFileAs(error, m_temporaryFullPath, m_destination);
 }

@@ -142,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"zip", "-q", "-j", "4", "sub/report.txt"},
                   {"sub/report.txt", "sub/report.zip"}},
         NamedCall{"Unzip", {"unzip", "sub/pack.zip"}, {"sub/pack.zip", "sub/report.txt"}},
+        NamedCall{
+            "UnzipAll",
+            {"unzip", "--all", "-q", "sub/pack.zip"},
+            {"sub/pack.zip", "sub/pack", "sub/pack/", "sub/pack/report.txt", "sub/pack/notes.txt"}},
         NamedCall{"List", {"list", "sub/pack.zip"}, {"sub/pack.zip"}},
         NamedCall{"Test", {"test", "-q", "sub/pack.zip"}, {"sub/pack.zip"}}),
     [](const testing::TestParamInfo<NamedCall>& param) { return std::string(param.param.what); });
