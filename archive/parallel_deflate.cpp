@@ -76,7 +76,10 @@ unsigned OutputCapacity(unsigned blockSize) {
 void DeflateBlock(ParallelDeflateBlock& block, z_stream& stream) {
   unsigned char* data = block.input->Data();
   int status = deflateReset(&stream);
-  if (status == Z_OK && block.dictionarySize > 0) {
+  // An empty block, the last one of data that fills its blocks exactly, has nothing to match
+  // against the data before it and ends the stream the same without it: priming it would insert
+  // 32 KiB into the hash chains for nothing, after every other block is done.
+  if (status == Z_OK && block.dictionarySize > 0 && block.size > 0) {
     status = deflateSetDictionary(&stream, data - block.dictionarySize, block.dictionarySize);
   }
   if (status == Z_OK) {
