@@ -1,13 +1,14 @@
 // The table of the program's own temporary files, and the umask.
 #include "platform/core/posix/own_files.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -74,23 +75,31 @@ void InstallInterruptCleanup() {
 }  // namespace
 
 // Reads the umask from the process's status, which leaves it alone; changing it and back, the
-// only other way, would race with files that other threads create meanwhile.
+// only other way, would race with files that other threads create meanwhile. The line comes
+// second in the status, so one read finds it; plain calls into a buffer here cost less than a
+// stream, whose buffer and scanning take more than the read itself in a process this short.
 uint32_t ProcessUmask() {
-  std::FILE* status = std::fopen("/proc/self/status", "re");
-  unsigned value = 0;
-  bool found = false;
-  if (status != nullptr) {
-    char line[256];
-    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
-      found = std::sscanf(line, "Umask: %o", &value) == 1;
-    }
-    std::fclose(status);
+  char status[1024];
+  ssize_t length = -1;
+  const int descriptor = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    length = ::read(descriptor, status, sizeof status - 1);
+    ::close(descriptor);
   }
-  if (!found) {
-    value = ::umask(022);
-    ::umask(static_cast<mode_t>(value));
+  static constexpr char kField[] = "\nUmask:";
+  const char* field = nullptr;
+  if (length > 0) {
+    status[length] = '\0';
+    field = std::strstr(status, kField);
   }
-  return value & 0777;
+  if (field != nullptr) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(field + sizeof kField - 1, &end, 8);
+    if (end != field + sizeof kField - 1) return static_cast<uint32_t>(value) & 0777;
+  }
+  const mode_t value = ::umask(022);
+  ::umask(value);
+  return static_cast<uint32_t>(value) & 0777;
 }
 
 bool RegisterOwnFile(const char* fullPath, const OwnFile& file) {
