@@ -1,5 +1,5 @@
 // Each platform's half of CreateTemporaryFile: the exclusive creation of one file under a name
-// chosen for it, recorded as the program's own, and a number that tells this process apart.
+// chosen for it, recorded as the program's own, and a seed that tells this process's names apart.
 // Each platform's fresh_file.cpp defines CNewFileModeSnapshot (temporary_file.h) too.
 #pragma once
 
@@ -30,5 +30,6 @@ FreshFileOutcome CreateFreshFile(const CFolder& folder, const CString& name, CFi
                                  const char* replaces, uint32_t widest, TemporaryName naming,
                                  CFileException* error);
 
-// The process's identifier, which two processes running at once do not share.
-uint64_t ProcessNumber();
+// A seed for the names of temporary files: the system's entropy where it gives some, mixed with
+// the process's identifier, which two processes running at once do not share.
+uint64_t FreshNameSeed();

@@ -18,9 +18,8 @@ constexpr int kRandomLetters = 12;
 CString FreshName() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   // Seeded once from the system's entropy, the process and the clock, so that two processes
-  // started at once draw different names even where random_device is deterministic.
-  static std::mt19937_64 generator(std::random_device{}() ^ (ProcessNumber() << 32) ^
-                                   static_cast<uint64_t>(std::time(nullptr)));
+  // started at once draw different names even where the system gives no entropy.
+  static std::mt19937_64 generator(FreshNameSeed() ^ static_cast<uint64_t>(std::time(nullptr)));
   std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
   std::string name = ".tolvane-";
   for (int i = 0; i < kRandomLetters; ++i) name += kLetters[pick(generator)];

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,4 +154,13 @@ CNewFileModeSnapshot::~CNewFileModeSnapshot() {
   if (--snapshot.holders == 0) snapshot.read = false;
 }
 
-uint64_t ProcessNumber() { return static_cast<uint64_t>(getpid()); }
+// getrandom asks the kernel alone. std::random_device first probes the processor for its random
+// instructions, and in a virtual machine each probe traps into the host: the costliest step of a
+// small zip's own code there.
+uint64_t FreshNameSeed() {
+  uint64_t entropy = 0;
+  if (getrandom(&entropy, sizeof entropy, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof entropy)) {
+    entropy = 0;
+  }
+  return entropy ^ (static_cast<uint64_t>(getpid()) << 32);
+}

@@ -3,6 +3,8 @@
 // its one handle from then on (own_files.h).
 #include "platform/core/fresh_file.h"
 
+#include <random>
+
 #include "platform/core/temporary_file.h"
 #include "platform/core/win32/own_files.h"
 #include "platform/win32/windows_api.h"
@@ -40,4 +42,6 @@ CNewFileModeSnapshot::CNewFileModeSnapshot() = default;
 
 CNewFileModeSnapshot::~CNewFileModeSnapshot() = default;
 
-uint64_t ProcessNumber() { return GetCurrentProcessId(); }
+uint64_t FreshNameSeed() {
+  return std::random_device{}() ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 32);
+}
