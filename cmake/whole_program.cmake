@@ -2,7 +2,7 @@
 # of that start is the kernel mapping the program's code: the first touch of a page maps the
 # block of pages around it, so the start costs more the more code there is to map. Optimised as
 # a whole at link time, with the sections that no call reaches dropped, the command-line program
-# carries about two fifths less code (bench/RESULTS.md).
+# carries about a third less code (bench/RESULTS.md).
 #
 # Only the command line's own libraries take part. Qt's code is reached through relocations of
 # its own that link-time code generation does not keep, so the dialog and the Qt tests are built
