@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/core/file_exception.h"
 #include "platform/core/temporary_file.h"
@@ -98,6 +99,23 @@ TEST(ReplacementFileTest, NewFileGetsTheUmasksPermissionsNarrowedNeverWidenedByT
     umask(previousMask);
     EXPECT_EQ(PermissionBits(path), row.after);
   }
+}
+
+// The umask is read by setting it and back while the process has had no other thread (as each
+// case runs in a process of its own under CTest), and from the process's status once one has run:
+// both give the same modes and leave the umask as it was set.
+TEST(ReplacementFileTest, NewFilesTakeTheUmaskBeforeAndAfterAnotherThreadHasRun) {
+  ScratchFolder folder;
+  const mode_t previousMask = umask(027);
+  WriteThroughReplacement(folder / "alone.txt", "1");
+  const mode_t afterAlone = umask(077);
+  std::thread([] {}).join();
+  WriteThroughReplacement(folder / "threaded.txt", "2");
+  const mode_t afterThreaded = umask(previousMask);
+  EXPECT_EQ(PermissionBits(folder / "alone.txt"), 0640u);
+  EXPECT_EQ(afterAlone, 027u);
+  EXPECT_EQ(PermissionBits(folder / "threaded.txt"), 0600u);
+  EXPECT_EQ(afterThreaded, 077u);
 }
 
 // A run that holds a snapshot reads the umask once, when it makes its first file: a change after
