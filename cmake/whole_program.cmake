@@ -4,10 +4,10 @@
 # a whole at link time, with the sections that no call reaches dropped, the command-line program
 # carries about a third less code (bench/RESULTS.md).
 #
-# Only the command line's own libraries take part. Qt's code is reached through relocations of
-# its own that link-time code generation does not keep, so the dialog and the Qt tests are built
-# as before; so are the sanitizer, Debug and clang builds, and the cross-compiled Windows
-# programs.
+# Only the command line's own libraries take part: with the code that uses Qt generated at link
+# time too, the Qt tests crashed inside Qt's own signal code as the application started, so the
+# dialog and those tests are built as before; so are the sanitizer, Debug and clang builds, and
+# the cross-compiled Windows programs.
 option(TOLVANE_WHOLE_PROGRAM "Optimise the command-line program as a whole at link time" ON)
 
 # tolvane_whole_program(PROGRAM LIBRARY...): PROGRAM and the static libraries it is made of.
