@@ -75,6 +75,13 @@ void InstallInterruptCleanup() {
   }
 }
 
+// The umask, found by setting another and putting it back.
+uint32_t UmaskSetAndPutBack() {
+  const mode_t value = ::umask(022);
+  ::umask(value);
+  return static_cast<uint32_t>(value) & 0777;
+}
+
 }  // namespace
 
 // While the process has never had another thread, setting the umask and back is one step for
@@ -85,11 +92,7 @@ void InstallInterruptCleanup() {
 // in the status, so one read finds it.
 uint32_t ProcessUmask() {
 #if defined(__GLIBC__)
-  if (__libc_single_threaded) {
-    const mode_t value = ::umask(022);
-    ::umask(value);
-    return static_cast<uint32_t>(value) & 0777;
-  }
+  if (__libc_single_threaded) return UmaskSetAndPutBack();
 #endif
   char status[1024];
   ssize_t length = -1;
@@ -109,9 +112,7 @@ uint32_t ProcessUmask() {
     const unsigned long value = std::strtoul(field + sizeof kField - 1, &end, 8);
     if (end != field + sizeof kField - 1) return static_cast<uint32_t>(value) & 0777;
   }
-  const mode_t value = ::umask(022);
-  ::umask(value);
-  return static_cast<uint32_t>(value) & 0777;
+  return UmaskSetAndPutBack();
 }
 
 bool RegisterOwnFile(const char* fullPath, const OwnFile& file) {
